@@ -1,0 +1,21 @@
+import { defineConfig } from "vitest/config";
+
+// One module script and one style sheet under /assets/, named by content hash.
+export default defineConfig({
+  build: {
+    outDir: "dist",
+    assetsDir: "assets",
+    cssCodeSplit: false,
+    modulePreload: false,
+    rollupOptions: {
+      output: {
+        inlineDynamicImports: true,
+        entryFileNames: "assets/index-[hash].js",
+        assetFileNames: "assets/index-[hash][extname]",
+      },
+    },
+  },
+  test: {
+    environment: "jsdom",
+  },
+});
