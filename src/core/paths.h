@@ -1,0 +1,22 @@
+#pragma once
+// Turning the page's paths into what p4 and the file system need.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "core/app_state.h"
+#include "core/result.h"
+
+namespace keep {
+
+// "" → "//..."; otherwise trailing "/" and "\" removed and "/..." appended.
+std::string depot_wildcard(const std::string& scope);
+
+// The local folder of a depot folder via "where", or nothing.
+std::optional<std::string> depot_to_local_dir(const P4Connection& connection, const std::string& depot);
+
+// The canonical path when `path` lies inside the workspace root; the check's error text otherwise.
+Result<std::filesystem::path> ensure_in_workspace(const P4Connection& connection, const std::string& path);
+
+}  // namespace keep

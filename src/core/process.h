@@ -1,0 +1,41 @@
+#pragma once
+// The one way the native side starts a child process: posix_spawn, pipes drained together, child reaped.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "core/result.h"
+
+namespace keep {
+
+struct ProcessSpec {
+  std::string program;  // a bare name is looked up on PATH only
+  std::vector<std::string> args;
+  std::optional<std::string> stdin_data;                    // nothing: the null device
+  std::vector<std::pair<std::string, std::string>> extra_env;  // added to (or replacing in) ours
+};
+
+struct ProcessOutcome {
+  std::string out;
+  std::string err;
+  int exit_code = 0;    // meaningful when term_signal is 0
+  int term_signal = 0;  // the signal that killed the child, 0 when it exited
+};
+
+// Starts the child, feeds its standard input, collects both outputs in full and waits.
+// Start failure: "program not found" or "<strerror text> (os error N)".
+Result<ProcessOutcome> run_process(const ProcessSpec& spec);
+
+// As run_process, but standard output is handed to `on_stdout` chunk by chunk as it arrives
+// and not collected.
+Result<ProcessOutcome> run_process_streaming(const ProcessSpec& spec,
+                                             const std::function<void(std::string_view)>& on_stdout);
+
+// "<strerror text> (os error N)".
+std::string system_error_text(int error_number);
+
+}  // namespace keep
