@@ -1,5 +1,7 @@
 #include "core/command_args.h"
 
+#include <functional>
+
 namespace keep {
 
 namespace {
@@ -56,16 +58,30 @@ Result<const json*> find_argument(const json& args, std::string_view key,
   return invalid_args(key, command, detail);
 }
 
+// Parsed non-negative integers are unsigned, built ones may be signed; negatives and fractions are
+// the mismatch.
+bool fits_u64(const json& value) {
+  return value.is_number_unsigned() ||
+         (value.is_number_integer() && value.get<std::int64_t>() >= 0);
+}
+
+// `accepts` is a predicate or a json member such as &json::is_string.
+template <class T, class Accepts>
+Result<T> take_scalar(const json& args, std::string_view key, std::string_view command,
+                      Accepts accepts, std::string_view expected) {
+  const Result<const json*> found = find_argument(args, key, command);
+  if (!found) return found.failure();
+  const json& value = *found.value();
+  if (!std::invoke(accepts, value)) return invalid_type(key, command, value, expected);
+  return value.get<T>();
+}
+
 }  // namespace
 
 template <>
 Result<std::string> take_argument(const json& args, std::string_view key,
                                   std::string_view command) {
-  const Result<const json*> found = find_argument(args, key, command);
-  if (!found) return found.failure();
-  const json& value = *found.value();
-  if (!value.is_string()) return invalid_type(key, command, value, "a string");
-  return value.get<std::string>();
+  return take_scalar<std::string>(args, key, command, &json::is_string, "a string");
 }
 
 template <>
@@ -86,25 +102,13 @@ Result<std::vector<std::string>> take_argument(const json& args, std::string_vie
 
 template <>
 Result<bool> take_argument(const json& args, std::string_view key, std::string_view command) {
-  const Result<const json*> found = find_argument(args, key, command);
-  if (!found) return found.failure();
-  const json& value = *found.value();
-  if (!value.is_boolean()) return invalid_type(key, command, value, "a boolean");
-  return value.get<bool>();
+  return take_scalar<bool>(args, key, command, &json::is_boolean, "a boolean");
 }
 
 template <>
 Result<std::uint64_t> take_argument(const json& args, std::string_view key,
                                     std::string_view command) {
-  const Result<const json*> found = find_argument(args, key, command);
-  if (!found) return found.failure();
-  const json& value = *found.value();
-  // Parsed non-negative integers are unsigned, built ones may be signed; negatives and fractions
-  // are the mismatch.
-  const bool fits =
-      value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
-  if (!fits) return invalid_type(key, command, value, "u64");
-  return value.get<std::uint64_t>();
+  return take_scalar<std::uint64_t>(args, key, command, &fits_u64, "u64");
 }
 
 }  // namespace keep

@@ -2,15 +2,13 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <stdexcept>
-
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "answer_collector.h"
 #include "core/command_dispatcher.h"
+#include "temp_folder.h"
 
 namespace keep {
 namespace {
@@ -148,24 +146,17 @@ TEST(CommandDispatcher, ANameThatIsNotACommandStartsNothing) {
 class MarkingP4 : public ::testing::Test {
  protected:
   void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("keep-marking-p4-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    const auto program = folder_ / "p4";
-    std::ofstream(program) << "#!/bin/sh\ntouch '" << mark().string() << "'\n";
+    const auto program = folder_.write_file("p4", "#!/bin/sh\ntouch '" + mark().string() + "'\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
     const char* path = std::getenv("PATH");
     saved_path_ = path != nullptr ? path : "";
-    ::setenv("PATH", (folder_.string() + ":" + saved_path_).c_str(), 1);
+    ::setenv("PATH", (folder_.path().string() + ":" + saved_path_).c_str(), 1);
   }
-  void TearDown() override {
-    ::setenv("PATH", saved_path_.c_str(), 1);
-    std::filesystem::remove_all(folder_);
-  }
-  std::filesystem::path mark() const { return folder_ / "started"; }
+  void TearDown() override { ::setenv("PATH", saved_path_.c_str(), 1); }
+  std::filesystem::path mark() const { return folder_.path() / "started"; }
 
  private:
-  std::filesystem::path folder_;
+  testing::TempFolder folder_;
   std::string saved_path_;
 };
 

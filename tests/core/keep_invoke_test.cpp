@@ -1,5 +1,4 @@
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
@@ -10,6 +9,7 @@
 
 #include "invocation.h"
 #include "invoke_output.h"
+#include "temp_folder.h"
 
 namespace keep {
 namespace {
@@ -93,22 +93,10 @@ std::string read_all(const std::filesystem::path& file) {
 
 class KeepInvokeProgram : public ::testing::Test {
  protected:
-  void SetUp() override {
-    folder_ =
-        std::filesystem::temp_directory_path() / ("keep-invoke-test-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-  }
-  void TearDown() override { std::filesystem::remove_all(folder_); }
-
-  std::filesystem::path write_file(const std::string& name, const std::string& text) {
-    std::ofstream(folder_ / name, std::ios::binary) << text;
-    return folder_ / name;
-  }
-
   ProgramRun run(const std::vector<std::string>& args) {
     std::string command = shell_quoted(KEEP_INVOKE_PROGRAM);
     for (const std::string& arg : args) command += " " + shell_quoted(arg);
-    command += " 2>" + shell_quoted((folder_ / "stderr").string()) + " </dev/null";
+    command += " 2>" + shell_quoted((folder_.path() / "stderr").string()) + " </dev/null";
     ProgramRun outcome;
     FILE* pipe = ::popen(command.c_str(), "r");
     if (pipe == nullptr) return outcome;
@@ -118,21 +106,21 @@ class KeepInvokeProgram : public ::testing::Test {
     }
     const int status = ::pclose(pipe);
     outcome.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    outcome.err = read_all(folder_ / "stderr");
+    outcome.err = read_all(folder_.path() / "stderr");
     return outcome;
   }
 
-  std::filesystem::path folder_;
+  testing::TempFolder folder_;
 };
 
 TEST_F(KeepInvokeProgram, RunsAScriptInOrderAndExitsZeroWhateverTheAnswers) {
-  const auto script = write_file("calls.txt",
-                                 "# refusals that come before any body runs\n"
-                                 "\n"
-                                 "p4_opened\n"
-                                 "ue_log {\"uproject\":\"u.uproject\",\"tailBytes\":-5}\r\n"
-                                 "P4_opened {\"scope\":\"\"}\n"
-                                 "   p4_console\t{\"args\":[\"info\",1]}\n");
+  const auto script = folder_.write_file("calls.txt",
+                                         "# refusals that come before any body runs\n"
+                                         "\n"
+                                         "p4_opened\n"
+                                         "ue_log {\"uproject\":\"u.uproject\",\"tailBytes\":-5}\r\n"
+                                         "P4_opened {\"scope\":\"\"}\n"
+                                         "   p4_console\t{\"args\":[\"info\",1]}\n");
   const ProgramRun outcome =
       run({"--connection", "localhost:1666", "ann", "ws", "/w", "--script", script.string()});
   EXPECT_EQ(outcome.exit_code, 0) << outcome.err;
@@ -155,14 +143,14 @@ TEST_F(KeepInvokeProgram, RunsOneCommandFromTheCommandLine) {
 }
 
 TEST_F(KeepInvokeProgram, UsageErrorsExitTwoAndRunNothing) {
-  const auto good_script = write_file("good.txt", "p4_opened\n");
-  const auto bad_script = write_file("bad.txt", "p4_opened\np4_opened {oops}\n");
+  const auto good_script = folder_.write_file("good.txt", "p4_opened\n");
+  const auto bad_script = folder_.write_file("bad.txt", "p4_opened\np4_opened {oops}\n");
   const std::vector<std::vector<std::string>> usages = {
       {"--help"},
       {"--connection", "a", "b", "c"},
       {"--script"},
       {"--script", good_script.string(), "p4_opened"},
-      {"--script", (folder_ / "absent.txt").string()},
+      {"--script", (folder_.path() / "absent.txt").string()},
       {"--script", bad_script.string()},
       {"p4_opened", "{\"scope\":"},
       {"p4_opened", "\"//depot\""},
