@@ -36,6 +36,11 @@ CommandResult answer_bytes(const std::string& text) {
   return CommandResult::bytes(text + std::string("\0\xff", 2));
 }
 
+CommandResult sign_in(AppState& state, const std::string& port) {
+  state.replace({port, "ann", "", ""});
+  return CommandResult::json("null");
+}
+
 CommandResult throw_fault() { throw std::runtime_error("body fault"); }
 
 class CommandFrame : public ::testing::Test {
@@ -66,6 +71,12 @@ TEST_F(CommandFrame, HandsTheStateAndArgumentsToTheBodyInDeclarationOrder) {
   EXPECT_EQ(seen.list, (std::vector<std::string>{"a", "b"}));
   EXPECT_TRUE(seen.flag);
   EXPECT_EQ(seen.count, 7u);
+}
+
+TEST_F(CommandFrame, AWritingBodyChangesTheSharedState) {
+  const auto answers = run(wired("sign_in", sign_in, "port"), R"({"port":"localhost:1666"})");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(state_.copy(), (P4Connection{"localhost:1666", "ann", "", ""}));
 }
 
 TEST_F(CommandFrame, TheFirstArgumentThatFailsAnswersOnceAndTheBodyDoesNotRun) {
