@@ -10,7 +10,7 @@ namespace {
 constexpr std::size_t shortest_name = 6;
 constexpr std::size_t longest_name = 17;
 
-std::vector<CommandSpec> build_table() {
+std::vector<CommandEntry> build_table() {
   return {
       // Session
       pending<State>("p4_info"),
@@ -82,17 +82,17 @@ std::vector<CommandSpec> build_table() {
   };
 }
 
-const std::vector<CommandSpec>& table() {
-  static const std::vector<CommandSpec> commands = build_table();
+const std::vector<CommandEntry>& table() {
+  static const std::vector<CommandEntry> commands = build_table();
   return commands;
 }
 
-using NamesByLength = std::array<std::vector<const CommandSpec*>, longest_name + 1>;
+using NamesByLength = std::array<std::vector<const CommandEntry*>, longest_name + 1>;
 
 const NamesByLength& names_by_length() {
   static const NamesByLength index = [] {
     NamesByLength by_length;
-    for (const CommandSpec& command : table()) by_length[command.name.size()].push_back(&command);
+    for (const CommandEntry& command : table()) by_length[command.name.size()].push_back(&command);
     return by_length;
   }();
   return index;
@@ -100,11 +100,11 @@ const NamesByLength& names_by_length() {
 
 }  // namespace
 
-std::span<const CommandSpec> command_table() { return table(); }
+std::span<const CommandEntry> command_table() { return table(); }
 
-const CommandSpec* find_command(std::string_view name) {
+const CommandEntry* find_command(std::string_view name) {
   if (name.size() < shortest_name || name.size() > longest_name) return nullptr;
-  for (const CommandSpec* command : names_by_length()[name.size()]) {
+  for (const CommandEntry* command : names_by_length()[name.size()]) {
     if (command->name == name) return command;
   }
   return nullptr;

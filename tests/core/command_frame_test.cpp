@@ -47,7 +47,7 @@ class CommandFrame : public ::testing::Test {
  protected:
   void SetUp() override { seen = {}; }
 
-  std::vector<CommandResult> run(const CommandSpec& command, const char* args) {
+  std::vector<CommandResult> run(const CommandEntry& command, const char* args) {
     std::vector<CommandResult> answers;
     run_command_frame(command, state_, json::parse(args),
                       [&](CommandResult result) { answers.push_back(std::move(result)); });
@@ -59,7 +59,7 @@ class CommandFrame : public ::testing::Test {
 
 TEST_F(CommandFrame, HandsTheStateAndArgumentsToTheBodyInDeclarationOrder) {
   state_.replace({"ssl:host:1666", "ann", "ws", "/w"});
-  const CommandSpec command = wired("record_call", record_call, "text", "list", "flag", "count");
+  const CommandEntry command = wired("record_call", record_call, "text", "list", "flag", "count");
   const auto answers = run(command, R"({"count":7,"flag":true,"list":["a","b"],"text":"t",
                                         "ignored":{}})");
   ASSERT_EQ(answers.size(), 1u);
@@ -80,7 +80,7 @@ TEST_F(CommandFrame, AWritingBodyChangesTheSharedState) {
 }
 
 TEST_F(CommandFrame, TheFirstArgumentThatFailsAnswersOnceAndTheBodyDoesNotRun) {
-  const CommandSpec command = wired("record_call", record_call, "text", "list", "flag", "count");
+  const CommandEntry command = wired("record_call", record_call, "text", "list", "flag", "count");
   struct Case {
     const char* args;
     const char* error;
