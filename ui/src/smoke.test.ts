@@ -1,8 +1,8 @@
 import { expect, test } from "vitest";
 
-test("the page mounts into #root", async () => {
+test("the page mounts into #root and starts on the splash", async () => {
   document.body.innerHTML = '<div id="root"></div>';
   await import("./main");
   await new Promise((resolve) => setTimeout(resolve, 0));
-  expect(document.getElementById("root")!.textContent).toContain("Corvane Keep");
+  expect(document.querySelector('[data-testid="splash"]')).not.toBeNull();
 });
