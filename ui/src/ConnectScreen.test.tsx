@@ -57,6 +57,7 @@ describe("workspace list", () => {
     type(input("connect-password"), "pw");
     click(view.get("connect-submit"));
     expect(shell.calls.at(-1)!.args.client).toBe("old-ws");
+    await settle();
   });
 
   test("leaving the User field lists again; a failure keeps the earlier list", async () => {
@@ -121,7 +122,7 @@ describe("signing in", () => {
     );
   });
 
-  test("an empty password disables the button, but Enter in the Password field still signs in", () => {
+  test("an empty password disables the button, but Enter in the Password field still signs in", async () => {
     mount();
     expect((view.get("connect-submit") as HTMLButtonElement).disabled).toBe(true);
     press(input("connect-password"), { key: "Enter" });
@@ -129,6 +130,7 @@ describe("signing in", () => {
       command: "p4_login",
       args: { port: "ssl:h:1666", user: "ann", password: "", client: "" },
     });
+    await settle();
   });
 
   test("a refusal shows the server's text in place; the box goes when a new sign-in starts", async () => {

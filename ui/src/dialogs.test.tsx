@@ -1,3 +1,4 @@
+import { act } from "react";
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { ConfirmDialog } from "./ConfirmDialog";
 import { ContextMenu } from "./ContextMenu";
@@ -60,8 +61,10 @@ describe("ConfirmDialog", () => {
   test("the focus stays where the user put it when the dialog redraws", () => {
     const onClose = confirmDialog(true);
     view.get("confirm-cancel").focus();
-    view.root.render(
-      <ConfirmDialog title="Revert file?" body="b" confirm="Revert" danger onClose={onClose} />,
+    act(() =>
+      view.root.render(
+        <ConfirmDialog title="Revert file?" body="b" confirm="Revert" danger onClose={onClose} />,
+      ),
     );
     expect(document.activeElement).toBe(view.get("confirm-cancel"));
   });
