@@ -5,7 +5,8 @@ import { Dropdown } from "./Dropdown";
 import { field, type P4Record, type SavedSession } from "./file-record";
 import { Icon } from "./icons";
 import { NativeApi } from "./native-api";
-import { TitleBar } from "./TitleBar";
+import { IconInput } from "./IconInput";
+import { OverlayScreen } from "./OverlayScreen";
 import { translate } from "./translate";
 
 interface ConnectScreenProps {
@@ -51,115 +52,97 @@ export function ConnectScreen({ light, onToggleTheme, initial, onDone }: Connect
 
   const folderIcon = <span className="fld-ic">{Icon.folder}</span>;
   return (
-    <div className="win">
-      <TitleBar light={light} onToggleTheme={onToggleTheme} />
-      <div className="overlay">
-        <div className="card" data-testid="connect-screen">
-          <div className="clogo">{Icon.cube}</div>
-          <h1>{translate("Connect to Perforce")}</h1>
-          <p className="sub">{translate("Corvane Keep — sign in to your P4 server")}</p>
-          <label className="fld">
-            <span>{translate("Server")}</span>
-            <span className="inp">
-              <span className="fld-ic">{Icon.monitor}</span>
-              <input
-                id="connect-server"
-                data-testid="connect-server"
-                value={server}
-                spellCheck={false}
-                onChange={(event) => setServer(event.target.value)}
-              />
-            </span>
-          </label>
-          <label className="fld">
-            <span>{translate("User")}</span>
-            <span className="inp">
-              <span className="fld-ic">{Icon.people}</span>
-              <input
-                id="connect-user"
-                data-testid="connect-user"
-                value={user}
-                spellCheck={false}
-                onChange={(event) => setUser(event.target.value)}
-                onBlur={listWorkspaces}
-              />
-            </span>
-          </label>
-          <label className="fld">
-            <span>{translate("Password")}</span>
-            <span className="inp">
-              <span className="fld-ic">{Icon.lock}</span>
-              <input
-                id="connect-password"
-                data-testid="connect-password"
-                type="password"
-                value={password}
-                onChange={(event) => setPassword(event.target.value)}
-                onKeyDown={(event) => {
-                  // Enter signs in even when the button is disabled; the server answers.
-                  if (event.key === "Enter") {
-                    event.preventDefault();
-                    signIn();
-                  }
-                }}
-              />
-            </span>
-          </label>
-          <div className="fld">
-            <span>{translate("Workspace")}</span>
-            {workspaces.length > 0 ? (
-              <Dropdown
-                testId="connect-workspace"
-                value={client}
-                icon={folderIcon}
-                placeholder={translate("Choose workspace")}
-                options={workspaces.map((record) => ({
-                  value: field(record, "client"),
-                  label: field(record, "client"),
-                  sub: field(record, "Root"),
-                }))}
-                onChange={setClient}
-              />
-            ) : (
-              <span className="inp">
-                {folderIcon}
-                <input
-                  id="connect-workspace"
-                  data-testid="connect-workspace"
-                  value={client}
-                  spellCheck={false}
-                  placeholder={translate("workspace name (not a folder path!)")}
-                  onChange={(event) => setClient(event.target.value)}
-                />
-              </span>
-            )}
-          </div>
-          {error && (
-            <div className="err" role="alert" data-testid="connect-error">
-              <span>⚠</span> <span>{error}</span>
-            </div>
+    <OverlayScreen light={light} onToggleTheme={onToggleTheme}>
+      <div className="card" data-testid="connect-screen">
+        <div className="clogo">{Icon.cube}</div>
+        <h1>{translate("Connect to Perforce")}</h1>
+        <p className="sub">{translate("Corvane Keep — sign in to your P4 server")}</p>
+        <label className="fld">
+          <span>{translate("Server")}</span>
+          <IconInput
+            name="connect-server"
+            icon={Icon.monitor}
+            value={server}
+            onChange={(event) => setServer(event.target.value)}
+          />
+        </label>
+        <label className="fld">
+          <span>{translate("User")}</span>
+          <IconInput
+            name="connect-user"
+            icon={Icon.people}
+            value={user}
+            onChange={(event) => setUser(event.target.value)}
+            onBlur={listWorkspaces}
+          />
+        </label>
+        <label className="fld">
+          <span>{translate("Password")}</span>
+          <IconInput
+            name="connect-password"
+            icon={Icon.lock}
+            type="password"
+            value={password}
+            onChange={(event) => setPassword(event.target.value)}
+            onKeyDown={(event) => {
+              // Enter signs in even when the button is disabled; the server answers.
+              if (event.key === "Enter") {
+                event.preventDefault();
+                signIn();
+              }
+            }}
+          />
+        </label>
+        <div className="fld">
+          <span>{translate("Workspace")}</span>
+          {workspaces.length > 0 ? (
+            <Dropdown
+              testId="connect-workspace"
+              value={client}
+              icon={folderIcon}
+              placeholder={translate("Choose workspace")}
+              options={workspaces.map((record) => ({
+                value: field(record, "client"),
+                label: field(record, "client"),
+                sub: field(record, "Root"),
+              }))}
+              onChange={setClient}
+            />
+          ) : (
+            <IconInput
+              name="connect-workspace"
+              icon={Icon.folder}
+              value={client}
+              placeholder={translate("workspace name (not a folder path!)")}
+              onChange={(event) => setClient(event.target.value)}
+            />
           )}
-          <button
-            type="button"
-            className="connect"
-            data-testid="connect-submit"
-            disabled={busy || password === ""}
-            onClick={signIn}
-          >
-            {busy ? (
-              <>
-                <span className="spin">{Icon.spinner}</span>
-                {translate("Connecting…")}
-              </>
-            ) : (
-              <>
-                {Icon.arrow}
-                {translate("Connect")}
-              </>
-            )}
-          </button>
         </div>
+        {error && (
+          <div className="err" role="alert" data-testid="connect-error">
+            <span>⚠</span> <span>{error}</span>
+          </div>
+        )}
+        <button
+          type="button"
+          className="connect"
+          data-testid="connect-submit"
+          disabled={busy || password === ""}
+          onClick={signIn}
+        >
+          {busy ? (
+            <>
+              <span className="spin">{Icon.spinner}</span>
+              {translate("Connecting…")}
+            </>
+          ) : (
+            <>
+              {Icon.arrow}
+              {translate("Connect")}
+            </>
+          )}
+        </button>
       </div>
-    </div>
+    </OverlayScreen>
   );
 }
