@@ -1,6 +1,7 @@
 import { afterEach, describe, expect, test } from "vitest";
 import { currentLanguage, LANGUAGES, setLanguage } from "./language";
-import { translate } from "./translate";
+import { click, render } from "./test/render";
+import { translate, useLanguage } from "./translate";
 import { TRANSLATIONS } from "./translations";
 
 afterEach(() => setLanguage("en"));
@@ -56,6 +57,26 @@ describe("translate", () => {
     setLanguage("es");
     expect(currentLanguage).toBe("es");
     expect(localStorage.getItem("cvn-lang")).toBe("es");
+  });
+});
+
+describe("useLanguage", () => {
+  function Probe() {
+    const [language, change] = useLanguage();
+    return (
+      <button data-testid="probe" onClick={() => change("ru")}>
+        {language}: {translate("Disconnect")}
+      </button>
+    );
+  }
+
+  test("a change of language renders the new texts at once and is stored", () => {
+    const view = render(<Probe />);
+    expect(view.get("probe").textContent).toBe("en: Disconnect");
+    click(view.get("probe"));
+    expect(view.get("probe").textContent).toBe("ru: Отключиться");
+    expect(localStorage.getItem("cvn-lang")).toBe("ru");
+    view.unmount();
   });
 });
 
