@@ -196,7 +196,7 @@ describe("byte answers", () => {
     expect(await NativeApi.readDepot("x")).toBeNull();
   });
 
-  test("readRecordBytes reads a stored revision by its spec, else the workspace file", async () => {
+  test("readRecordBytes reads a stored revision with print_depot, else the workspace file", async () => {
     await readRecordBytes({ depotFile: "//d/a.txt", _spec: "//d/a.txt#4" });
     await readRecordBytes({ depotFile: "//d/a.txt" });
     await readRecordBytes({});
