@@ -1,10 +1,7 @@
 import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
+import { AppRoot } from "./AppRoot";
 import "./styles.css";
-
-function AppRoot() {
-  return <main className="app-root">Corvane Keep</main>;
-}
 
 createRoot(document.getElementById("root")!).render(
   <StrictMode>

@@ -1,8 +1,10 @@
 import { expect, test } from "vitest";
+import { installShellMock } from "./test/shell-mock";
 
-test("the page mounts into #root", async () => {
+test("the page mounts into #root and starts on the splash", async () => {
+  installShellMock();
   document.body.innerHTML = '<div id="root"></div>';
   await import("./main");
   await new Promise((resolve) => setTimeout(resolve, 0));
-  expect(document.getElementById("root")!.textContent).toContain("Corvane Keep");
+  expect(document.querySelector('[data-testid="splash"]')).not.toBeNull();
 });

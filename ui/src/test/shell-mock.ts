@@ -1,0 +1,80 @@
+// A stand-in for the shell's page interface: records every call and answers from a script.
+import { vi } from "vitest";
+
+export interface ShellCall {
+  command: string;
+  args: Record<string, unknown>;
+}
+
+type Answer = (args: Record<string, unknown>) => Promise<unknown>;
+
+export interface ShellMock {
+  calls: ShellCall[];
+  /** Sets how a command answers; unscripted commands answer null. */
+  answer(command: string, answer: Answer): void;
+  /** Sends an event to every live listener. */
+  emit(event: string, payload: unknown): void;
+  listeners: Map<string, Set<(event: { payload: unknown }) => void>>;
+  window: {
+    minimize: () => Promise<void>;
+    toggleMaximize: () => Promise<void>;
+    close: () => Promise<void>;
+  };
+}
+
+export function installShellMock(): ShellMock {
+  const answers = new Map<string, Answer>();
+  const listeners = new Map<string, Set<(event: { payload: unknown }) => void>>();
+  const windowOps = {
+    minimize: vi.fn(() => Promise.resolve()),
+    toggleMaximize: vi.fn(() => Promise.resolve()),
+    close: vi.fn(() => Promise.resolve()),
+    startDragging: vi.fn(() => Promise.resolve()),
+  };
+  const mock: ShellMock = {
+    calls: [],
+    answer: (command, answer) => answers.set(command, answer),
+    emit: (event, payload) => listeners.get(event)?.forEach((handler) => handler({ payload })),
+    listeners,
+    window: windowOps,
+  };
+  const listen = (event: string, handler: (event: { payload: unknown }) => void) => {
+    const set = listeners.get(event) ?? new Set();
+    listeners.set(event, set);
+    set.add(handler);
+    return Promise.resolve(() => set.delete(handler));
+  };
+  window.keepShell = {
+    invoke: (command, args) => {
+      mock.calls.push({ command, args });
+      return answers.get(command)?.(args) ?? Promise.resolve(null);
+    },
+    listen: listen as KeepShell["listen"],
+    currentWindow: () => windowOps,
+    currentWebview: () => ({
+      onDragDropEvent: (handler) =>
+        listen("drag-drop", handler as (event: { payload: unknown }) => void),
+    }),
+    plugin: () => Promise.resolve(null),
+  };
+  return mock;
+}
+
+/** A promise settled by hand, for answers that arrive when the test says so. */
+export function deferred<T>() {
+  let resolve!: (value: T) => void;
+  let reject!: (reason: unknown) => void;
+  const promise = new Promise<T>((res, rej) => {
+    resolve = res;
+    reject = rej;
+  });
+  return { promise, resolve, reject };
+}
+
+/** Answers after the given time on the (fake) clock. */
+export function after<T>(ms: number, value: T, fail = false): () => Promise<T> {
+  return () =>
+    new Promise<T>((resolve, reject) =>
+      setTimeout(() => (fail ? reject(value) : resolve(value)), ms),
+    );
+}
