@@ -1,6 +1,6 @@
 #pragma once
-// One record of p4's tagged JSON output ("-ztag" "-Mj"): a flat JSON object passed through unchanged.
-// Written back with its keys in ascending byte order.
+// One record of p4's tagged JSON output ("-ztag" "-Mj"): a flat JSON object passed through
+// unchanged. Written back with its keys in ascending byte order.
 
 #include <optional>
 #include <string>
@@ -25,11 +25,18 @@ class P4Record {
   std::string to_json() const;
 
  private:
+  friend class RecordScanner;
+  friend std::string records_to_json(const std::vector<P4Record>& records);
+
+  enum class Kind { text, integer, other };
   struct Field {
     std::string key;
-    std::string raw_value;  // the value exactly as JSON text
+    std::string value;  // a text decoded; any other value exactly as JSON text
+    Kind kind;
   };
-  std::vector<Field> fields_;  // sorted by key
+  const Field* find(std::string_view key) const;
+
+  std::vector<Field> fields_;  // sorted by key, each key once
 };
 
 // A JSON list of records.
