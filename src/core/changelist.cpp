@@ -5,6 +5,7 @@
 
 #include "core/p4_command.h"
 #include "core/p4_input.h"
+#include "core/p4_output.h"
 #include "core/text.h"
 
 namespace keep {
@@ -78,11 +79,8 @@ Result<std::string> create_changelist(const P4Connection& connection,
   const ProcessOutcome& outcome = run.value();
 
   if (outcome.term_signal != 0 || outcome.exit_code != 0) {
-    std::string err = trim(decode_output(outcome.err));
-    if (err.empty() && outcome.term_signal != 0) {
-      err = "p4 terminated by signal " + std::to_string(outcome.term_signal);
-    }
-    return fail(std::move(err));
+    const std::string err = trim(decode_output(outcome.err));
+    return fail(p4_exit_failure(outcome.exit_code, outcome.term_signal, err).value_or(""));
   }
   const std::string answer = decode_output(outcome.out);
   if (auto number = first_number_word(answer)) return std::move(*number);

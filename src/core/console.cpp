@@ -1,10 +1,10 @@
 #include "core/console.h"
 
-#include <algorithm>
 #include <optional>
 
 #include "core/json_text.h"
 #include "core/p4_command.h"
+#include "core/p4_output.h"
 #include "core/p4_runner.h"
 #include "core/process.h"
 #include "core/text.h"
@@ -19,12 +19,6 @@ std::string joined_output(std::string out, const std::string& err) {
   if (trim(err).empty()) return out;
   if (!out.empty() && out.back() != '\n') out += '\n';
   return out + err;
-}
-
-// Every line feed ends a line, and a last piece without one is one more line.
-long long count_lines(const std::string& text) {
-  const auto feeds = std::count(text.begin(), text.end(), '\n');
-  return feeds + (!text.empty() && text.back() != '\n' ? 1 : 0);
 }
 
 }  // namespace
@@ -47,12 +41,7 @@ CommandResult p4_console(const AppState& state, const std::vector<std::string>& 
 
   const bool ok = outcome.term_signal == 0 && outcome.exit_code == 0;
   std::optional<std::string> error;
-  if (!ok) {
-    error = trim(err);
-    if (error->empty() && outcome.term_signal != 0) {
-      error = "p4 terminated by signal " + std::to_string(outcome.term_signal);
-    }
-  }
+  if (!ok) error = p4_exit_failure(outcome.exit_code, outcome.term_signal, trim(err)).value_or("");
   log_p4_command(args, count_lines(output), ok, error);
   return CommandResult::json(json_string(output));
 }

@@ -5,6 +5,7 @@
 #include "core/info_record.h"
 #include "core/p4_command.h"
 #include "core/p4_input.h"
+#include "core/p4_output.h"
 #include "core/p4_runner.h"
 #include "core/server_trust.h"
 #include "core/session_commands.h"
@@ -21,10 +22,8 @@ std::optional<std::string> reason_not_to_connect(const std::string& port) {
 }
 
 std::string login_failure_text(const ProcessOutcome& outcome) {
-  if (std::string err = trim(decode_output(outcome.err)); !err.empty()) return err;
-  if (outcome.term_signal != 0) {
-    return "p4 terminated by signal " + std::to_string(outcome.term_signal);
-  }
+  const std::string err = trim(decode_output(outcome.err));
+  if (auto failure = p4_exit_failure(outcome.exit_code, outcome.term_signal, err)) return *failure;
   if (std::string out = trim(decode_output(outcome.out)); !out.empty()) return out;
   return "Login failed (wrong user or password)";
 }

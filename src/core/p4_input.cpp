@@ -12,7 +12,13 @@ Result<ProcessOutcome> pipe_to_p4(const P4Connection& connection, std::vector<st
   spec.args.insert(spec.args.end(), std::make_move_iterator(args.begin()),
                    std::make_move_iterator(args.end()));
   spec.stdin_data = std::move(input);
-  return run_process(spec);
+
+  Result<ProcessOutcome> run = run_process(spec);
+  if (!run) return fail("Failed to start p4: " + run.error());
+  if (run.value().stdin_write_error != 0) {
+    return fail(system_error_text(run.value().stdin_write_error));
+  }
+  return run;
 }
 
 }  // namespace keep

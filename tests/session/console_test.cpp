@@ -1,10 +1,12 @@
 #include "core/console.h"
+#include "core/session_commands.h"
 #include "session_fixture.h"
 
 namespace keep::testing_support {
 namespace {
 
-const P4Connection kConnected{.port = "depot:1666", .user = "ada", .client = "ada-ws", .root = "/ws"};
+const P4Connection kConnected{
+    .port = "depot:1666", .user = "ada", .client = "ada-ws", .root = "/ws"};
 
 class Console : public SessionTest {
  protected:
@@ -18,8 +20,9 @@ TEST_F(Console, PassesTheArgumentsAsTheyAreWithAnEditorThatFailsAtOnce) {
   const std::vector<std::string> args = {"describe", "with blank", "\"quoted\"", "", "-s"};
   EXPECT_EQ(answer_json(p4_console(state, args)), R"("")");
   ASSERT_EQ(runs().size(), 1u);
-  EXPECT_EQ(runs()[0].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-c", "ada-ws",
-                                                      "describe", "with blank", "\"quoted\"", "", "-s"}));
+  EXPECT_EQ(runs()[0].args,
+            (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-c", "ada-ws", "describe",
+                                      "with blank", "\"quoted\"", "", "-s"}));
   EXPECT_EQ(runs()[0].stdin_data, "");
   EXPECT_EQ(runs()[0].p4editor, "/bin/false");
   ASSERT_EQ(events().size(), 1u);
@@ -28,9 +31,10 @@ TEST_F(Console, PassesTheArgumentsAsTheyAreWithAnEditorThatFailsAtOnce) {
 }
 
 TEST_F(Console, AnEmptyListRunsTheGlobalOptionsAlone) {
-  reply("", Reply{.out = "Usage: p4 [options] command\n"});
+  reply("", prints("Usage: p4 [options] command\n"));
   EXPECT_EQ(answer_json(p4_console(state, {})), R"("Usage: p4 [options] command\n")");
-  EXPECT_EQ(runs()[0].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-c", "ada-ws"}));
+  EXPECT_EQ(runs()[0].args,
+            (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-c", "ada-ws"}));
 }
 
 struct JoinCase {
@@ -51,19 +55,20 @@ TEST_P(ConsoleOutput, JoinsErrorOutputAfterStandardOutputAndCountsLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, ConsoleOutput,
-    testing::Values(
-        JoinCase{"both", {"a", "b", 0}, R"("a\nb")", R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
-        JoinCase{"output_ends_with_line_feed", {"a\n", "b\n", 0}, R"("a\nb\n")",
-                 R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
-        JoinCase{"error_alone", {"", "no such file\n", 1}, R"("no such file\n")",
-                 R"({"cmd":"p4 files","count":1,"err":"no such file","ok":false})"},
-        JoinCase{"blank_error_left_out", {"x\ny\n", " \n \n", 1}, R"("x\ny\n")",
-                 R"({"cmd":"p4 files","count":2,"err":"","ok":false})"},
-        JoinCase{"error_kept_untrimmed", {"x", "  warn \n", 0}, R"("x\n  warn \n")",
-                 R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
-        JoinCase{"cyrillic_output_decoded", {"\xc7\xe0\xef\xf0\xee\xf1\n", "", 0},
-                 "\"\u0417\u0430\u043f\u0440\u043e\u0441\\n\"",
-                 R"({"cmd":"p4 files","count":1,"err":null,"ok":true})"}),
+    testing::Values(JoinCase{"both", prints("a", "b", 0), R"("a\nb")",
+                             R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
+                    JoinCase{"output_ends_with_line_feed", prints("a\n", "b\n", 0), R"("a\nb\n")",
+                             R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
+                    JoinCase{"error_alone", prints("", "no such file\n", 1), R"("no such file\n")",
+                             R"({"cmd":"p4 files","count":1,"err":"no such file","ok":false})"},
+                    JoinCase{"blank_error_left_out", prints("x\ny\n", " \n \n", 1), R"("x\ny\n")",
+                             R"({"cmd":"p4 files","count":2,"err":"","ok":false})"},
+                    JoinCase{"error_kept_untrimmed", prints("x", "  warn \n", 0),
+                             R"("x\n  warn \n")",
+                             R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
+                    JoinCase{"cyrillic_output_decoded", prints("\xc7\xe0\xef\xf0\xee\xf1\n", "", 0),
+                             "\"\u0417\u0430\u043f\u0440\u043e\u0441\\n\"",
+                             R"({"cmd":"p4 files","count":1,"err":null,"ok":true})"}),
     [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Console, WithoutAConnectionOrAP4NothingIsReported) {

@@ -24,10 +24,10 @@ class Login : public SessionTest {
 };
 
 TEST_F(Login, PipesThePasswordThenStoresTheConnectionWithTheRootFromInfo) {
-  reply("info", Reply{.out = kInfoRecord + "\n"});
+  reply("info", prints(kInfoRecord + "\n"));
   EXPECT_EQ(answer_json(login()), kInfoAnswer);
 
-  const std::vector<Run> all = runs();
+  const std::vector<P4Run> all = runs();
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[0].args, (std::vector<std::string>{"-p", "ssl:depot:1666", "trust", "-y"}));
   EXPECT_EQ(all[1].args, with_globals({"login"}));
@@ -40,13 +40,13 @@ TEST_F(Login, PipesThePasswordThenStoresTheConnectionWithTheRootFromInfo) {
   ASSERT_EQ(events().size(), 1u);
   EXPECT_EQ(events()[0].name, "p4-log");
   EXPECT_EQ(events()[0].payload, R"({"cmd":"p4 info","count":1,"err":null,"ok":true})");
-  for (const Run& run : all) {
+  for (const P4Run& run : all) {
     for (const std::string& arg : run.args) EXPECT_EQ(arg.find("pa ss"), std::string::npos);
   }
 }
 
 TEST_F(Login, EmptyWorkspaceAndUserAreLeftOutOfLoginAndInfo) {
-  reply("info", Reply{.out = kInfoRecord + "\n"});
+  reply("info", prints(kInfoRecord + "\n"));
   EXPECT_EQ(answer_json(p4_login(state, "depot:1666", "", "pw", "")), kInfoAnswer);
   ASSERT_EQ(runs().size(), 3u);
   EXPECT_EQ(runs()[1].args, (std::vector<std::string>{"-p", "depot:1666", "login"}));
@@ -73,13 +73,15 @@ TEST_P(LoginFailures, AnswerTheFirstNonBlankTextAndKeepThePreviousConnection) {
 INSTANTIATE_TEST_SUITE_P(
     Outputs, LoginFailures,
     testing::Values(
-        LoginFailure{"error_output", {"Enter password:\n", " Password invalid.\n", 1}, "Password invalid."},
-        LoginFailure{"blank_error_output", {" Enter password: \n", " \n\t", 1}, "Enter password:"},
-        LoginFailure{"both_blank", {"\n", "", 1}, "Login failed (wrong user or password)"}),
+        LoginFailure{"error_output", prints("Enter password:\n", " Password invalid.\n", 1),
+                     "Password invalid."},
+        LoginFailure{"blank_error_output", prints(" Enter password: \n", " \n\t", 1),
+                     "Enter password:"},
+        LoginFailure{"both_blank", prints("\n", "", 1), "Login failed (wrong user or password)"}),
     [](const testing::TestParamInfo<LoginFailure>& info) { return std::string(info.param.name); });
 
 TEST_F(Login, AChangedFingerprintStopsBeforeThePasswordIsSent) {
-  reply("trust", Reply{.out = "", .err = "WARNING P4PORT IDENTIFICATION HAS CHANGED!", .exit_code = 1});
+  reply("trust", prints("", "WARNING P4PORT IDENTIFICATION HAS CHANGED!", 1));
   const std::string error = answer_error(login());
   EXPECT_EQ(error.rfind("SECURITY: the server's SSL fingerprint has CHANGED", 0), 0u);
   EXPECT_EQ(runs().size(), 1u);
@@ -96,7 +98,7 @@ TEST_F(Login, AnEmptyServerAddressIsRefusedBeforeAnythingRuns) {
 
 TEST_F(Login, AFailingInfoStoresNothing) {
   state.replace(kPrevious);
-  reply("info", Reply{.out = R"({"code":"error","severity":3,"generic":38,"data":"Connect failed.\n"})"});
+  reply("info", prints(R"({"code":"error","severity":3,"generic":38,"data":"Connect failed.\n"})"));
   EXPECT_EQ(answer_error(login()), "Connect failed.");
   EXPECT_EQ(state.copy(), kPrevious);
 }
@@ -110,7 +112,7 @@ struct InfoCase {
 class InfoAnswers : public Login, public testing::WithParamInterface<InfoCase> {};
 
 TEST_P(InfoAnswers, RootIsClientRootOnlyWhenItIsText) {
-  reply("info", Reply{.out = GetParam().info_output});
+  reply("info", prints(GetParam().info_output));
   EXPECT_EQ(answer_json(login()), GetParam().answer);
   EXPECT_EQ(state.copy(), (P4Connection{"ssl:depot:1666", "ada", "ada-ws", ""}));
 }
@@ -124,7 +126,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(Login, APasswordThatP4NeverReadsFailsWithTheSystemText) {
   // Larger than a pipe holds, so the write meets the closed pipe whatever the timing.
-  reply("login", Reply{.out = "", .err = "", .exit_code = 0, .exit_before_reading_stdin = true});
+  reply("login", exits_without_reading_stdin());
   const std::string huge_password(1 << 20, 'x');
   EXPECT_EQ(answer_error(p4_login(state, "depot:1666", "ada", huge_password, "")),
             "Broken pipe (os error 32)");
@@ -140,7 +142,7 @@ TEST_F(Login, AMissingP4FailsTheLoginWithTheStartText) {
 
 TEST_F(Login, RestoreProvesTheTicketThenReadsInfo) {
   state.replace(kPrevious);
-  reply("info", Reply{.out = kInfoRecord + "\n"});
+  reply("info", prints(kInfoRecord + "\n"));
   EXPECT_EQ(answer_json(restore()), kInfoAnswer);
   ASSERT_EQ(runs().size(), 3u);
   EXPECT_EQ(runs()[1].args, with_globals({"-ztag", "-Mj", "login", "-s"}));
@@ -154,10 +156,9 @@ TEST_F(Login, RestoreProvesTheTicketThenReadsInfo) {
 
 TEST_F(Login, RestoreWithAnExpiredTicketRunsNoInfoAndStoresNothing) {
   state.replace(kPrevious);
-  reply("login", Reply{.out = R"({"code":"error","severity":3,"generic":4,)"
-                              R"("data":"Your session has expired, please login again.\n"})",
-                       .err = "",
-                       .exit_code = 1});
+  reply("login", prints(R"({"code":"error","severity":3,"generic":4,)"
+                        R"("data":"Your session has expired, please login again.\n"})",
+                        "", 1));
   EXPECT_EQ(answer_error(restore()), "Your session has expired, please login again.");
   EXPECT_EQ(runs().size(), 2u);
   EXPECT_EQ(state.copy(), kPrevious);

@@ -4,17 +4,18 @@
 namespace keep::testing_support {
 namespace {
 
-const P4Connection kConnected{.port = "depot:1666", .user = "ada", .client = "ada-ws", .root = "/ws"};
+const P4Connection kConnected{
+    .port = "depot:1666", .user = "ada", .client = "ada-ws", .root = "/ws"};
 
 using ServerInfo = SessionTest;
 
 TEST_F(ServerInfo, AnswersTheFirstRecordAndReportsTheRun) {
   state.replace(kConnected);
-  reply("info", Reply{.out = "{\"userName\":\"ada\",\"b\":\"1\"}\n{\"second\":\"dropped\"}\n"});
+  reply("info", prints("{\"userName\":\"ada\",\"b\":\"1\"}\n{\"second\":\"dropped\"}\n"));
   EXPECT_EQ(answer_json(p4_info(state)), R"({"b":"1","userName":"ada"})");
   ASSERT_EQ(runs().size(), 1u);
-  EXPECT_EQ(runs()[0].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-c", "ada-ws",
-                                                      "-ztag", "-Mj", "info"}));
+  EXPECT_EQ(runs()[0].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-c",
+                                                      "ada-ws", "-ztag", "-Mj", "info"}));
   ASSERT_EQ(events().size(), 1u);
   EXPECT_EQ(events()[0].payload, R"({"cmd":"p4 info","count":2,"err":null,"ok":true})");
 }
@@ -22,7 +23,7 @@ TEST_F(ServerInfo, AnswersTheFirstRecordAndReportsTheRun) {
 TEST_F(ServerInfo, NoRecordIsNullAndErrorsPassUnchanged) {
   state.replace(kConnected);
   EXPECT_EQ(answer_json(p4_info(state)), "null");
-  reply("info", Reply{.out = "", .err = " Connect to server failed. \n", .exit_code = 1});
+  reply("info", prints("", " Connect to server failed. \n", 1));
   EXPECT_EQ(answer_error(p4_info(state)), "Connect to server failed.");
 }
 

@@ -91,6 +91,12 @@ std::string script_of(const Reply& reply) {
 
 }  // namespace
 
+Reply prints(std::string out, std::string err, int exit_code) {
+  return Reply{std::move(out), std::move(err), exit_code, false};
+}
+
+Reply exits_without_reading_stdin() { return Reply{"", "", 0, true}; }
+
 void SessionTest::SetUp() {
   handle().clear();
   std::string pattern = (std::filesystem::path(testing::TempDir()) / "session-XXXXXX").string();
@@ -101,7 +107,7 @@ void SessionTest::SetUp() {
   std::filesystem::create_directories(scratch_ / "empty");
   write_file(scratch_ / "bin" / "p4", kDispatcher);
   std::filesystem::permissions(scratch_ / "bin" / "p4", std::filesystem::perms::owner_all);
-  reply(".default", Reply{});
+  reply(".default", prints(""));
 
   const char* path = std::getenv("PATH");
   saved_path_ = path ? path : "";
@@ -123,13 +129,13 @@ void SessionTest::reply(const std::string& verb, Reply reply) {
 
 void SessionTest::hide_p4() { setenv("PATH", (scratch_ / "empty").c_str(), 1); }
 
-std::vector<Run> SessionTest::runs() const {
-  std::vector<Run> runs;
+std::vector<P4Run> SessionTest::runs() const {
+  std::vector<P4Run> runs;
   std::ifstream record(scratch_ / "runs.jsonl");
   std::string line;
   while (std::getline(record, line)) {
     const nlohmann::json recorded = nlohmann::json::parse(line);
-    Run run;
+    P4Run run;
     run.args = recorded["argv"].get<std::vector<std::string>>();
     run.args.erase(run.args.begin());  // the program's own name
     if (recorded["stdin"].is_string()) run.stdin_data = recorded["stdin"];
@@ -149,7 +155,9 @@ RecordingHandle& SessionTest::handle() {
   return *recording;
 }
 
-std::vector<Event> SessionTest::events() const { return const_cast<SessionTest*>(this)->handle().events(); }
+std::vector<Event> SessionTest::events() const {
+  return const_cast<SessionTest*>(this)->handle().events();
+}
 
 std::string answer_json(const CommandResult& result) {
   EXPECT_EQ(result.kind, CommandResult::Kind::json) << "error answer: " << result.body;

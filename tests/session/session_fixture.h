@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <functional>
 #include <mutex>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,8 +48,13 @@ struct Reply {
   bool exit_before_reading_stdin = false;
 };
 
+// Reads its standard input to the end, prints and exits.
+Reply prints(std::string out, std::string err = "", int exit_code = 0);
+// Exits 0 at once, leaving its standard input unread.
+Reply exits_without_reading_stdin();
+
 // One recorded p4 run.
-struct Run {
+struct P4Run {
   std::vector<std::string> args;
   std::string stdin_data;
   std::string p4editor;  // the P4EDITOR it saw, "<unset>" when none
@@ -62,7 +69,7 @@ class SessionTest : public testing::Test {
   // `reply`;
   // every other run exits 0 without output.
   void reply(const std::string& verb, Reply reply);
-  std::vector<Run> runs() const;
+  std::vector<P4Run> runs() const;
   std::vector<Event> events() const;
   RecordingHandle& handle();
   // PATH without the scripted p4, so that starting p4 fails.
@@ -78,5 +85,14 @@ class SessionTest : public testing::Test {
 // The parsed JSON of a successful answer; fails the test on an error answer.
 std::string answer_json(const CommandResult& result);
 std::string answer_error(const CommandResult& result);
+
+namespace {
+// Parameterised cases show their name, not their bytes, in test listings.
+template <class Case>
+  requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) {
+  *out << c.name;
+}
+}  // namespace
 
 }  // namespace keep::testing_support

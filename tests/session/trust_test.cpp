@@ -12,7 +12,7 @@ using TrustCheck = SessionTest;
 
 TEST_F(TrustCheck, RunsTrustWithThePortAloneAndGoesOnWhenItSucceeds) {
   // Standard output is never looked at, even when it holds a phrase.
-  reply("trust", Reply{.out = "fingerprint has changed", .err = "mismatch"});
+  reply("trust", prints("fingerprint has changed", "mismatch"));
   EXPECT_EQ(check_server_trust("ssl:depot:1666"), std::nullopt);
   ASSERT_EQ(runs().size(), 1u);
   EXPECT_EQ(runs()[0].args, (std::vector<std::string>{"-p", "ssl:depot:1666", "trust", "-y"}));
@@ -35,7 +35,7 @@ struct TrustCase {
 class TrustPhrases : public SessionTest, public testing::WithParamInterface<TrustCase> {};
 
 TEST_P(TrustPhrases, WarnOnlyWhenAFailingRunSaysTheFingerprintChanged) {
-  reply("trust", Reply{.out = "", .err = GetParam().err, .exit_code = 1});
+  reply("trust", prints("", GetParam().err, 1));
   EXPECT_EQ(check_server_trust("ssl:depot:1666"), GetParam().warning);
   EXPECT_TRUE(events().empty());
 }
@@ -45,9 +45,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TrustCase{"upper_case_banner",
                   "******* WARNING P4PORT IDENTIFICATION HAS CHANGED! *******\nIt is possible\n",
-                  kWarning + "******* WARNING P4PORT IDENTIFICATION HAS CHANGED! *******\nIt is possible"},
+                  kWarning +
+                      "******* WARNING P4PORT IDENTIFICATION HAS CHANGED! *******\nIt is possible"},
         TrustCase{"mixed_case", "  Key Has Changed  \n", kWarning + "Key Has Changed"},
-        TrustCase{"mismatch_any_case", "Can't trust MisMatched key", kWarning + "Can't trust MisMatched key"},
+        TrustCase{"mismatch_any_case", "Can't trust MisMatched key",
+                  kWarning + "Can't trust MisMatched key"},
         TrustCase{"unrelated_failure", "Connect to server failed; check $P4PORT.", std::nullopt},
         TrustCase{"silent_failure", "", std::nullopt},
         TrustCase{"phrase_split_by_line", "has\nchanged", std::nullopt}),

@@ -4,18 +4,20 @@
 namespace keep::testing_support {
 namespace {
 
-const P4Connection kConnected{.port = "depot:1666", .user = "ada", .client = "ada-ws", .root = "/ws"};
+const P4Connection kConnected{
+    .port = "depot:1666", .user = "ada", .client = "ada-ws", .root = "/ws"};
 
 using Clients = SessionTest;
 
 TEST_F(Clients, ListsTheUsersWorkspacesWithoutAnyConnection) {
-  reply("clients", Reply{.out = "{\"client\":\"ws1\",\"Root\":\"/a\"}\nnot json\n{\"client\":\"ws2\"}\n"});
+  reply("clients",
+        prints("{\"client\":\"ws1\",\"Root\":\"/a\"}\nnot json\n{\"client\":\"ws2\"}\n"));
   EXPECT_EQ(answer_json(p4_clients("depot:1666", "ada")),
             R"([{"Root":"/a","client":"ws1"},{"client":"ws2"}])");
   ASSERT_EQ(runs().size(), 2u);
   EXPECT_EQ(runs()[0].args, (std::vector<std::string>{"-p", "depot:1666", "trust", "-y"}));
-  EXPECT_EQ(runs()[1].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-ztag", "-Mj",
-                                                      "clients", "-u", "ada"}));
+  EXPECT_EQ(runs()[1].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-ztag",
+                                                      "-Mj", "clients", "-u", "ada"}));
   ASSERT_EQ(events().size(), 1u);
   EXPECT_EQ(events()[0].payload, R"({"cmd":"p4 clients -u ada","count":2,"err":null,"ok":true})");
   EXPECT_FALSE(state.copy().connected());
@@ -28,13 +30,13 @@ TEST_F(Clients, AnEmptyUserStillFollowsDashUAndNoRecordIsAnEmptyList) {
 }
 
 TEST_F(Clients, AChangedFingerprintRunsNoClients) {
-  reply("trust", Reply{.out = "", .err = "key mismatch", .exit_code = 1});
+  reply("trust", prints("", "key mismatch", 1));
   EXPECT_EQ(answer_error(p4_clients("ssl:depot:1666", "ada")).find("SECURITY: "), 0u);
   EXPECT_EQ(runs().size(), 1u);
 }
 
 TEST_F(Clients, AFailingRunAnswersTheRunnersText) {
-  reply("clients", Reply{.out = "", .err = "Connect to server failed.\n", .exit_code = 1});
+  reply("clients", prints("", "Connect to server failed.\n", 1));
   EXPECT_EQ(answer_error(p4_clients("depot:1666", "ada")), "Connect to server failed.");
 }
 
@@ -47,33 +49,36 @@ TEST_F(SwitchClient, NeedsAConnectionAndRunsNothingWithout) {
 
 TEST_F(SwitchClient, StoresTheNewNameAndTheRootFromInfo) {
   state.replace(kConnected);
-  reply("info", Reply{.out = R"({"clientName":"other","clientRoot":"/other"})"});
-  EXPECT_EQ(answer_json(p4_switch_client(state, "other")), R"({"clientName":"other","clientRoot":"/other"})");
+  reply("info", prints(R"({"clientName":"other","clientRoot":"/other"})"));
+  EXPECT_EQ(answer_json(p4_switch_client(state, "other")),
+            R"({"clientName":"other","clientRoot":"/other"})");
   ASSERT_EQ(runs().size(), 1u);
-  EXPECT_EQ(runs()[0].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-c", "other",
-                                                      "-ztag", "-Mj", "info"}));
+  EXPECT_EQ(runs()[0].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-c",
+                                                      "other", "-ztag", "-Mj", "info"}));
   EXPECT_EQ(state.copy(), (P4Connection{"depot:1666", "ada", "other", "/other"}));
   EXPECT_EQ(events().size(), 1u);
 }
 
 TEST_F(SwitchClient, AnEmptyNameRunsInfoWithoutDashCAndAMissingRootIsEmpty) {
   state.replace(kConnected);
-  reply("info", Reply{.out = R"({"clientName":"*unknown*"})"});
+  reply("info", prints(R"({"clientName":"*unknown*"})"));
   EXPECT_EQ(answer_json(p4_switch_client(state, "")), R"({"clientName":"*unknown*"})");
-  EXPECT_EQ(runs()[0].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-ztag", "-Mj", "info"}));
+  EXPECT_EQ(runs()[0].args,
+            (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-ztag", "-Mj", "info"}));
   EXPECT_EQ(state.copy(), (P4Connection{"depot:1666", "ada", "", ""}));
 }
 
 TEST_F(SwitchClient, AFailingInfoLeavesTheConnectionAsItWas) {
   state.replace(kConnected);
-  reply("info", Reply{.out = R"({"code":"error","data":"Client 'nope' unknown."})"});
+  reply("info", prints(R"({"code":"error","data":"Client 'nope' unknown."})"));
   EXPECT_EQ(answer_error(p4_switch_client(state, "nope")), "Client 'nope' unknown.");
   EXPECT_EQ(state.copy(), kConnected);
 }
 
 TEST_F(SwitchClient, RefusesToStoreIntoAConnectionReplacedMeanwhile) {
   state.replace(kConnected);
-  const P4Connection replacement{.port = "elsewhere:1666", .user = "bob", .client = "b", .root = "/b"};
+  const P4Connection replacement{
+      .port = "elsewhere:1666", .user = "bob", .client = "b", .root = "/b"};
   // The info run's event comes after p4 has ended and before the store: a login lands right then.
   handle().on_emit([&](const Event&) { state.replace(replacement); });
   EXPECT_EQ(answer_error(p4_switch_client(state, "other")),
