@@ -19,7 +19,7 @@ inline constexpr int info = 1, warning = 2, failed = 3, fatal = 4;
 }
 namespace generic {
 inline constexpr int none = 0, usage = 1, unknown = 2, context = 3, illegal = 4, protect = 6,
-                     empty = 17, fault = 33, admin = 35, config = 36, comm = 38;
+                     empty = 17, fault = 33, client_code = 34, admin = 35, config = 36, comm = 38;
 }
 
 class Reply {
