@@ -89,10 +89,8 @@ std::string answer_error(const CommandResult& result);
 namespace {
 // Parameterised cases show their name, not their bytes, in test listings.
 template <class Case>
-  requires requires(const Case& c) { c.name; }
-void PrintTo(const Case& c, std::ostream* out) {
-  *out << c.name;
-}
+requires requires(const Case& c) { c.name; }
+void PrintTo(const Case& c, std::ostream* out) { *out << c.name; }
 }  // namespace
 
 }  // namespace keep::testing_support
