@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(
         AnswerCase{"refused",
                    prints("", "Error in change specification.\nMissing description.\n", 1),
                    std::nullopt, "Error in change specification.\nMissing description."},
+        AnswerCase{"killed_by_signal", killed_by(9), std::nullopt, "p4 terminated by signal 9"},
         AnswerCase{"refused_silently", prints("Change 9 created.", "", 1), std::nullopt, ""}),
     [](const testing::TestParamInfo<AnswerCase>& info) { return std::string(info.param.name); });
 

@@ -55,20 +55,22 @@ TEST_P(ConsoleOutput, JoinsErrorOutputAfterStandardOutputAndCountsLines) {
 
 INSTANTIATE_TEST_SUITE_P(
     Streams, ConsoleOutput,
-    testing::Values(JoinCase{"both", prints("a", "b", 0), R"("a\nb")",
-                             R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
-                    JoinCase{"output_ends_with_line_feed", prints("a\n", "b\n", 0), R"("a\nb\n")",
-                             R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
-                    JoinCase{"error_alone", prints("", "no such file\n", 1), R"("no such file\n")",
-                             R"({"cmd":"p4 files","count":1,"err":"no such file","ok":false})"},
-                    JoinCase{"blank_error_left_out", prints("x\ny\n", " \n \n", 1), R"("x\ny\n")",
-                             R"({"cmd":"p4 files","count":2,"err":"","ok":false})"},
-                    JoinCase{"error_kept_untrimmed", prints("x", "  warn \n", 0),
-                             R"("x\n  warn \n")",
-                             R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
-                    JoinCase{"cyrillic_output_decoded", prints("\xc7\xe0\xef\xf0\xee\xf1\n", "", 0),
-                             "\"\u0417\u0430\u043f\u0440\u043e\u0441\\n\"",
-                             R"({"cmd":"p4 files","count":1,"err":null,"ok":true})"}),
+    testing::Values(
+        JoinCase{"both", prints("a", "b", 0), R"("a\nb")",
+                 R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
+        JoinCase{"output_ends_with_line_feed", prints("a\n", "b\n", 0), R"("a\nb\n")",
+                 R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
+        JoinCase{"error_alone", prints("", "no such file\n", 1), R"("no such file\n")",
+                 R"({"cmd":"p4 files","count":1,"err":"no such file","ok":false})"},
+        JoinCase{"blank_error_left_out", prints("x\ny\n", " \n \n", 1), R"("x\ny\n")",
+                 R"({"cmd":"p4 files","count":2,"err":"","ok":false})"},
+        JoinCase{"error_kept_untrimmed", prints("x", "  warn \n", 0), R"("x\n  warn \n")",
+                 R"({"cmd":"p4 files","count":2,"err":null,"ok":true})"},
+        JoinCase{"killed_by_signal", killed_by(9, "partial\n"), R"("partial\n")",
+                 R"({"cmd":"p4 files","count":1,"err":"p4 terminated by signal 9","ok":false})"},
+        JoinCase{"cyrillic_output_decoded", prints("\xc7\xe0\xef\xf0\xee\xf1\n", "", 0),
+                 "\"\u0417\u0430\u043f\u0440\u043e\u0441\\n\"",
+                 R"({"cmd":"p4 files","count":1,"err":null,"ok":true})"}),
     [](const testing::TestParamInfo<JoinCase>& info) { return std::string(info.param.name); });
 
 TEST_F(Console, WithoutAConnectionOrAP4NothingIsReported) {

@@ -77,6 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Password invalid."},
         LoginFailure{"blank_error_output", prints(" Enter password: \n", " \n\t", 1),
                      "Enter password:"},
+        LoginFailure{"killed_by_signal", killed_by(9, "Enter password:\n"),
+                     "p4 terminated by signal 9"},
         LoginFailure{"both_blank", prints("\n", "", 1), "Login failed (wrong user or password)"}),
     [](const testing::TestParamInfo<LoginFailure>& info) { return std::string(info.param.name); });
 

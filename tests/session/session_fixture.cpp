@@ -86,16 +86,19 @@ std::string script_of(const Reply& reply) {
   if (!reply.exit_before_reading_stdin) script += "read-stdin\n";
   script += "stdout-raw " + escaped(reply.out) + "\n";
   script += "stderr-raw " + escaped(reply.err) + "\n";
+  if (reply.signal != 0) return script + "signal " + std::to_string(reply.signal) + "\n";
   return script + "exit " + std::to_string(reply.exit_code) + "\n";
 }
 
 }  // namespace
 
 Reply prints(std::string out, std::string err, int exit_code) {
-  return Reply{std::move(out), std::move(err), exit_code, false};
+  return Reply{std::move(out), std::move(err), exit_code, false, 0};
 }
 
-Reply exits_without_reading_stdin() { return Reply{"", "", 0, true}; }
+Reply killed_by(int signal, std::string out) { return Reply{std::move(out), "", 0, false, signal}; }
+
+Reply exits_without_reading_stdin() { return Reply{"", "", 0, true, 0}; }
 
 void SessionTest::SetUp() {
   handle().clear();

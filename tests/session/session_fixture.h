@@ -46,10 +46,13 @@ struct Reply {
   std::string err;
   int exit_code = 0;
   bool exit_before_reading_stdin = false;
+  int signal = 0;  // dies by this signal in place of exiting
 };
 
 // Reads its standard input to the end, prints and exits.
 Reply prints(std::string out, std::string err = "", int exit_code = 0);
+// Reads its standard input, prints `out` and dies by `signal`.
+Reply killed_by(int signal, std::string out = "");
 // Exits 0 at once, leaving its standard input unread.
 Reply exits_without_reading_stdin();
 
