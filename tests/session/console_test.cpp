@@ -5,9 +5,6 @@
 namespace keep::testing_support {
 namespace {
 
-const P4Connection kConnected{
-    .port = "depot:1666", .user = "ada", .client = "ada-ws", .root = "/ws"};
-
 class Console : public SessionTest {
  protected:
   void SetUp() override {

@@ -63,6 +63,10 @@ struct P4Run {
   std::string p4editor;  // the P4EDITOR it saw, "<unset>" when none
 };
 
+// A connection as a login leaves it.
+inline const P4Connection kConnected{
+    .port = "depot:1666", .user = "ada", .client = "ada-ws", .root = "/ws"};
+
 class SessionTest : public testing::Test {
  protected:
   void SetUp() override;

@@ -4,9 +4,6 @@
 namespace keep::testing_support {
 namespace {
 
-const P4Connection kConnected{
-    .port = "depot:1666", .user = "ada", .client = "ada-ws", .root = "/ws"};
-
 using Clients = SessionTest;
 
 TEST_F(Clients, ListsTheUsersWorkspacesWithoutAnyConnection) {
