@@ -38,6 +38,7 @@ CommandTable make_command_table() {
   add_shelve_commands(table);
   add_resolve_commands(table);
   add_history_commands(table);
+  add_reconcile_commands(table);
   return table;
 }
 

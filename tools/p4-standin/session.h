@@ -96,5 +96,6 @@ void add_submit_commands(CommandTable& table);
 void add_shelve_commands(CommandTable& table);
 void add_resolve_commands(CommandTable& table);
 void add_history_commands(CommandTable& table);
+void add_reconcile_commands(CommandTable& table);
 
 }  // namespace standin
