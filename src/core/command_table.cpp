@@ -3,6 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "core/console.h"
+#include "core/session_commands.h"
+
 namespace keep {
 
 namespace {
@@ -13,13 +16,13 @@ constexpr std::size_t longest_name = 17;
 std::vector<CommandEntry> build_table() {
   return {
       // Session
-      pending<State>("p4_info"),
-      pending<State>("p4_disconnect"),
-      pending<State, Text, Text, Text, Text>("p4_login", "port", "user", "password", "client"),
-      pending<State, Text, Text, Text>("p4_restore", "port", "user", "client"),
-      pending<Text, Text>("p4_clients", "port", "user"),
-      pending<State, Text>("p4_switch_client", "client"),
-      pending<State, TextList>("p4_console", "args"),
+      wired("p4_info", p4_info),
+      wired("p4_disconnect", p4_disconnect),
+      wired("p4_login", p4_login, "port", "user", "password", "client"),
+      wired("p4_restore", p4_restore, "port", "user", "client"),
+      wired("p4_clients", p4_clients, "port", "user"),
+      wired("p4_switch_client", p4_switch_client, "client"),
+      wired("p4_console", p4_console, "args"),
       // Opened files, reconcile, folders and search, sync
       pending<State, Text>("p4_opened", "scope"),
       pending<State, Text>("p4_opened_all", "scope"),
