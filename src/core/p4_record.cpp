@@ -263,114 +263,126 @@ namespace {
 
 // JSON string content (no quotes) as written back: as read when it held no escapes, otherwise
 // the decoded text escaped again the one standard way.
-std::string_view written_content(std::string_view content, bool escaped,
-                                 std::deque<std::string>& storage) {
-  if (!escaped) return content;
+std::string written_content(std::string_view content, bool escaped) {
+  if (!escaped) return std::string(content);
   const std::string quoted = json_string(unescape(content));
-  return storage.emplace_back(quoted.substr(1, quoted.size() - 2));
+  return quoted.substr(1, quoted.size() - 2);
 }
 
-char* put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
+// Byte order, compared inline: keys are short and most differ in their first byte.
+bool key_less(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  }
+  return a.size() < b.size();
+}
+
+bool written_standard_way(const FieldSpan& span) {
+  const std::size_t quotes = span.value_is_text ? 2 : 0;
+  return !span.key_escaped && !span.value_escaped &&
+         span.source.size() == span.key.size() + 3 + span.value.size() + quotes;
 }
 
 }  // namespace
 
 std::optional<P4Record> P4Record::parse(std::string_view line) {
-  // Reused buffers: a record allocates only its JSON text and its field list.
+  const auto copy = std::make_shared<const std::string>(line);
+  return parse_shared(copy, *copy);
+}
+
+std::optional<P4Record> P4Record::parse_shared(const std::shared_ptr<const std::string>& output,
+                                               std::string_view line) {
+  // Reused buffers: a record allocates only its field list.
   thread_local std::vector<FieldSpan> spans;
-  thread_local std::deque<std::string> storage;
+  thread_local std::deque<std::string> decoded_keys;
   spans.clear();
-  storage.clear();
+  decoded_keys.clear();
   if (!RecordScanner(line).read_object(spans)) return std::nullopt;
 
-  // Keys are ordered by their decoded text.
   for (FieldSpan& span : spans) {
-    if (span.key_escaped) {
-      span.decoded_key = storage.emplace_back(unescape(span.key));
-    } else {
-      span.decoded_key = span.key;
-    }
+    span.decoded_key = span.key_escaped ? decoded_keys.emplace_back(unescape(span.key)) : span.key;
   }
   // Insertion sort: records have a handful of fields, and the order of equal keys must stay.
   for (std::size_t i = 1; i < spans.size(); ++i) {
     const FieldSpan moving = spans[i];
     std::size_t j = i;
-    for (; j > 0 && moving.decoded_key < spans[j - 1].decoded_key; --j) spans[j] = spans[j - 1];
+    for (; j > 0 && key_less(moving.decoded_key, spans[j - 1].decoded_key); --j) {
+      spans[j] = spans[j - 1];
+    }
     spans[j] = moving;
   }
   // The last of repeated keys wins, as in a JSON document.
   std::size_t kept = 0;
+  bool all_standard = true;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     if (i + 1 < spans.size() && spans[i + 1].decoded_key == spans[i].decoded_key) continue;
-    FieldSpan& span = spans[kept++] = spans[i];
-    span.key = written_content(span.key, span.key_escaped, storage);
-    if (span.value_is_text) span.value = written_content(span.value, span.value_escaped, storage);
+    spans[kept] = spans[i];
+    all_standard = all_standard && written_standard_way(spans[kept]);
+    ++kept;
   }
   spans.resize(kept);
 
-  std::size_t size = 2 + (kept > 0 ? kept - 1 : 0);
-  for (const FieldSpan& span : spans) {
-    size += span.key.size() + 3 + span.value.size() + (span.value_is_text ? 2 : 0);
-  }
   P4Record record;
-  record.json_.resize(size);
   record.fields_.resize(kept);
-  char* const start = record.json_.data();
-  char* at = start;
-  *at++ = '{';
+  for (std::size_t i = 0; i < kept; ++i) {
+    Field& field = record.fields_[i];
+    field.kind = spans[i].value_is_text      ? Kind::text
+                 : spans[i].value_is_integer ? Kind::integer
+                                             : Kind::other;
+  }
+  if (all_standard) {
+    record.source_ = output;
+    record.base_ = line.data();
+    for (std::size_t i = 0; i < kept; ++i) {
+      Field& field = record.fields_[i];
+      field.segment = static_cast<std::uint32_t>(spans[i].source.data() - line.data());
+      field.key_length = static_cast<std::uint32_t>(spans[i].key.size());
+      field.value_length = static_cast<std::uint32_t>(spans[i].value.size());
+      field.value_escaped = false;
+    }
+    record.json_size_ = json_size_of(record.fields_);
+    return record;
+  }
+
+  // Spacing or escapes: write the fields out again the standard way.
+  std::string rewritten;
   for (std::size_t i = 0; i < kept; ++i) {
     const FieldSpan& span = spans[i];
     Field& field = record.fields_[i];
-    if (i > 0) *at++ = ',';
-    const std::size_t quotes = span.value_is_text ? 2 : 0;
-    field.key_offset = static_cast<std::uint32_t>(at + 1 - start);
-    field.key_length = static_cast<std::uint32_t>(span.key.size());
-    field.value_offset = static_cast<std::uint32_t>(field.key_offset + span.key.size() + 2 + quotes / 2);
-    field.value_length = static_cast<std::uint32_t>(span.value.size());
-    if (span.source.size() == span.key.size() + 3 + span.value.size() + quotes) {
-      at = put(at, span.source);  // already written the standard way: one copy
-    } else {
-      *at++ = '"';
-      at = put(at, span.key);
-      at = put(at, span.value_is_text ? "\":\"" : "\":");
-      at = put(at, span.value);
-      if (span.value_is_text) *at++ = '"';
-    }
-    field.kind = span.value_is_text      ? Kind::text
-                 : span.value_is_integer ? Kind::integer
-                                         : Kind::other;
-    record.has_escaped_key_ |= span.key.find('\\') != std::string_view::npos;
-    field.value_escaped = span.value_is_text && span.value.find('\\') != std::string_view::npos;
+    const std::string key = written_content(span.key, span.key_escaped);
+    const std::string value =
+        span.value_is_text ? written_content(span.value, span.value_escaped) : std::string(span.value);
+    record.has_escaped_key_ |= key.find('\\') != std::string::npos;
+    field.key_length = static_cast<std::uint32_t>(key.size());
+    field.value_length = static_cast<std::uint32_t>(value.size());
+    field.value_escaped = span.value_is_text && value.find('\\') != std::string::npos;
+    field.segment = static_cast<std::uint32_t>(rewritten.size());
+    rewritten += '"' + key + (span.value_is_text ? "\":\"" + value + '"' : "\":" + value);
   }
-  *at = '}';
+  record.source_ = std::make_shared<const std::string>(std::move(rewritten));
+  record.base_ = record.source_->data();
+  record.json_size_ = json_size_of(record.fields_);
   return record;
 }
-
-const std::string& P4Record::TextCache::get(std::string_view json_content, bool escaped) const {
-  if (const std::string* made = text_.load(std::memory_order_acquire)) return *made;
-  auto* made = new std::string(escaped ? unescape(json_content) : std::string(json_content));
-  std::string* expected = nullptr;
-  if (!text_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
-    delete made;  // another reader was first
-    return *expected;
-  }
-  return *made;
+std::size_t P4Record::json_size_of(const std::vector<Field>& fields) {
+  std::size_t size = fields.empty() ? 2 : fields.size() + 1;
+  for (const Field& field : fields) size += field.size();
+  return size;
 }
 
 const P4Record::Field* P4Record::find(std::string_view key) const {
   if (has_escaped_key_) {
     for (const Field& field : fields_) {
-      if (unescape(view(field.key_offset, field.key_length)) == key) return &field;
+      if (unescape(key_of(field)) == key) return &field;
     }
     return nullptr;
   }
   // Keys as written are the keys themselves, in ascending order.
-  const auto found = std::lower_bound(
-      fields_.begin(), fields_.end(), key,
-      [this](const Field& field, std::string_view k) { return view(field.key_offset, field.key_length) < k; });
-  return found != fields_.end() && view(found->key_offset, found->key_length) == key ? &*found : nullptr;
+  const auto found =
+      std::lower_bound(fields_.begin(), fields_.end(), key,
+                       [this](const Field& field, std::string_view k) { return key_of(field) < k; });
+  return found != fields_.end() && key_of(*found) == key ? &*found : nullptr;
 }
 
 bool P4Record::has(std::string_view key) const { return find(key) != nullptr; }
@@ -378,34 +390,56 @@ bool P4Record::has(std::string_view key) const { return find(key) != nullptr; }
 const std::string* P4Record::text(std::string_view key) const {
   const Field* field = find(key);
   if (!field || field->kind != Kind::text) return nullptr;
-  return &field->text.get(view(field->value_offset, field->value_length), field->value_escaped);
+  const std::string_view content = value_of(*field);
+  return &texts_.get(static_cast<std::size_t>(field - fields_.data()), fields_.size(), [&] {
+    return field->value_escaped ? unescape(content) : std::string(content);
+  });
 }
 
 std::optional<long long> P4Record::integer(std::string_view key) const {
   const Field* field = find(key);
   if (!field || field->kind != Kind::integer) return std::nullopt;
-  const std::string_view digits = view(field->value_offset, field->value_length);
+  const std::string_view digits = value_of(*field);
   long long value = 0;
   const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || stop != digits.data() + digits.size()) return std::nullopt;
   return value;
 }
 
-void P4Record::append_json(std::string& out) const { out += json_; }
+char* P4Record::write_json(char* at) const {
+  *at++ = '{';
+  for (const Field& field : fields_) {
+    if (&field != &fields_.front()) *at++ = ',';
+    std::memcpy(at, base_ + field.segment, field.size());
+    at += field.size();
+  }
+  *at++ = '}';
+  return at;
+}
 
-std::string P4Record::to_json() const { return json_; }
+void P4Record::append_json(std::string& out) const {
+  const std::size_t start = out.size();
+  out.resize(start + json_size_);
+  write_json(out.data() + start);
+}
+
+std::string P4Record::to_json() const {
+  std::string out;
+  append_json(out);
+  return out;
+}
 
 std::string records_to_json(const std::vector<P4Record>& records) {
   std::size_t size = records.empty() ? 2 : records.size() + 1;
-  for (const P4Record& record : records) size += record.json_.size();
-  std::string out;
-  out.reserve(size);
-  out += '[';
+  for (const P4Record& record : records) size += record.json_size_;
+  std::string out(size, '\0');
+  char* at = out.data();
+  *at++ = '[';
   for (const P4Record& record : records) {
-    if (&record != &records.front()) out += ',';
-    out += record.json_;
+    if (&record != &records.front()) *at++ = ',';
+    at = record.write_json(at);
   }
-  out += ']';
+  *at = ']';
   return out;
 }
 
