@@ -31,7 +31,8 @@ std::string opened_record(int index) {
 }
 
 // The best of several runs, in milliseconds; `prepare` runs untimed before each.
-double best_ms(const std::function<void()>& work, const std::function<void()>& prepare = [] {}) {
+double best_ms(
+    const std::function<void()>& work, const std::function<void()>& prepare = [] {}) {
   double best = 1e300;
   for (int round = 0; round < rounds; ++round) {
     prepare();
@@ -98,8 +99,9 @@ int main() {
   setenv("FAKE_P4_SCRIPT", (folder / "script").c_str(), 1);
   unsetenv("FAKE_P4_RECORD");
 
-  std::printf("best of %d runs; native = decode + parse + error rule + serialise with sorted keys\n",
-              rounds);
+  std::printf(
+      "best of %d runs; native = decode + parse + error rule + serialise with sorted keys\n",
+      rounds);
   for (const int count : {10000, 100000}) bench(folder, count);
   std::filesystem::remove_all(folder);
   return 0;

@@ -40,7 +40,8 @@ std::optional<std::string> p4_exit_failure(int exit_code, int term_signal,
 
 Result<std::vector<P4Record>> read_json_output(ProcessOutcome outcome) {
   // Records refer to the decoded output instead of copying their lines out of it.
-  const auto output = std::make_shared<const std::string>(decode_owned_output(std::move(outcome.out)));
+  const auto output =
+      std::make_shared<const std::string>(decode_owned_output(std::move(outcome.out)));
   const std::string& text = *output;
   std::vector<P4Record> records;
   std::size_t line_start = 0;

@@ -67,21 +67,38 @@ bool read_escape(std::string_view text, std::size_t& at, std::string* decoded) {
   if (at >= text.size()) return false;
   char plain;
   switch (text[at++]) {
-    case '"': plain = '"'; break;
-    case '\\': plain = '\\'; break;
-    case '/': plain = '/'; break;
-    case 'b': plain = '\b'; break;
-    case 'f': plain = '\f'; break;
-    case 'n': plain = '\n'; break;
-    case 'r': plain = '\r'; break;
-    case 't': plain = '\t'; break;
+    case '"':
+      plain = '"';
+      break;
+    case '\\':
+      plain = '\\';
+      break;
+    case '/':
+      plain = '/';
+      break;
+    case 'b':
+      plain = '\b';
+      break;
+    case 'f':
+      plain = '\f';
+      break;
+    case 'n':
+      plain = '\n';
+      break;
+    case 'r':
+      plain = '\r';
+      break;
+    case 't':
+      plain = '\t';
+      break;
     case 'u': {
       char32_t code_point = 0;
       if (!read_unicode_escape(text, at, code_point)) return false;
       if (decoded) append_utf8(*decoded, code_point);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
   if (decoded) *decoded += plain;
   return true;
@@ -179,11 +196,16 @@ class RecordScanner {
         bool escaped;
         return read_string(content, escaped);
       }
-      case '{': return depth < max_depth && read_container(depth, '}', true);
-      case '[': return depth < max_depth && read_container(depth, ']', false);
-      case 't': return take_word("true");
-      case 'f': return take_word("false");
-      case 'n': return take_word("null");
+      case '{':
+        return depth < max_depth && read_container(depth, '}', true);
+      case '[':
+        return depth < max_depth && read_container(depth, ']', false);
+      case 't':
+        return take_word("true");
+      case 'f':
+        return take_word("false");
+      case 'n':
+        return take_word("null");
       default: {
         bool is_integer = false;
         return read_number(is_integer);
@@ -351,8 +373,8 @@ std::optional<P4Record> P4Record::parse_shared(const std::shared_ptr<const std::
     const FieldSpan& span = spans[i];
     Field& field = record.fields_[i];
     const std::string key = written_content(span.key, span.key_escaped);
-    const std::string value =
-        span.value_is_text ? written_content(span.value, span.value_escaped) : std::string(span.value);
+    const std::string value = span.value_is_text ? written_content(span.value, span.value_escaped)
+                                                 : std::string(span.value);
     record.has_escaped_key_ |= key.find('\\') != std::string::npos;
     field.key_length = static_cast<std::uint32_t>(key.size());
     field.value_length = static_cast<std::uint32_t>(value.size());
@@ -379,9 +401,9 @@ const P4Record::Field* P4Record::find(std::string_view key) const {
     return nullptr;
   }
   // Keys as written are the keys themselves, in ascending order.
-  const auto found =
-      std::lower_bound(fields_.begin(), fields_.end(), key,
-                       [this](const Field& field, std::string_view k) { return key_of(field) < k; });
+  const auto found = std::lower_bound(
+      fields_.begin(), fields_.end(), key,
+      [this](const Field& field, std::string_view k) { return key_of(field) < k; });
   return found != fields_.end() && key_of(*found) == key ? &*found : nullptr;
 }
 

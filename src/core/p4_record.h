@@ -43,10 +43,14 @@ class P4Record {
     Kind kind;
     bool value_escaped;
 
-    std::size_t size() const { return key_length + 3 + value_length + (kind == Kind::text ? 2 : 0); }
+    std::size_t size() const {
+      return key_length + 3 + value_length + (kind == Kind::text ? 2 : 0);
+    }
   };
 
-  std::string_view key_of(const Field& field) const { return {base_ + field.segment + 1, field.key_length}; }
+  std::string_view key_of(const Field& field) const {
+    return {base_ + field.segment + 1, field.key_length};
+  }
   std::string_view value_of(const Field& field) const {
     return {base_ + field.segment + field.key_length + (field.kind == Kind::text ? 4 : 3),
             field.value_length};
@@ -61,9 +65,9 @@ class P4Record {
   // The text the fields lie in: the run's whole output when its line is already written the
   // standard way, otherwise the record's own rewritten text.
   std::shared_ptr<const std::string> source_;
-  const char* base_ = nullptr;    // where the record's line starts in `source_`
-  std::vector<Field> fields_;     // in key order, each key once
-  DecodedTexts texts_;            // one slot per field
+  const char* base_ = nullptr;  // where the record's line starts in `source_`
+  std::vector<Field> fields_;   // in key order, each key once
+  DecodedTexts texts_;          // one slot per field
   std::size_t json_size_ = 2;
   bool has_escaped_key_ = false;  // then keys as written differ from the keys themselves
 };
