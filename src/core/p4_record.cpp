@@ -309,15 +309,16 @@ bool written_standard_way(const FieldSpan& span) {
 }  // namespace
 
 std::optional<P4Record> P4Record::parse(std::string_view line) {
-  const auto copy = std::make_shared<const std::string>(line);
-  return parse_shared(copy, *copy);
+  const auto copy = std::make_shared<std::string>(line);
+  return parse_in_place(copy, *copy);
 }
 
-std::optional<P4Record> P4Record::parse_shared(const std::shared_ptr<const std::string>& output,
-                                               std::string_view line) {
+std::optional<P4Record> P4Record::parse_in_place(const std::shared_ptr<std::string>& output,
+                                                 std::string_view line) {
   // Reused buffers: a record allocates only its field list.
   thread_local std::vector<FieldSpan> spans;
   thread_local std::deque<std::string> decoded_keys;
+  thread_local std::string written;
   spans.clear();
   decoded_keys.clear();
   if (!RecordScanner(line).read_object(spans)) return std::nullopt;
@@ -345,33 +346,25 @@ std::optional<P4Record> P4Record::parse_shared(const std::shared_ptr<const std::
   }
   spans.resize(kept);
 
+  // The record as written back: {"key":value,...} with keys in order and no spacing.
   P4Record record;
   record.fields_.resize(kept);
-  for (std::size_t i = 0; i < kept; ++i) {
-    Field& field = record.fields_[i];
-    field.kind = spans[i].value_is_text      ? Kind::text
-                 : spans[i].value_is_integer ? Kind::integer
-                                             : Kind::other;
-  }
-  if (all_standard) {
-    record.source_ = output;
-    record.base_ = line.data();
-    for (std::size_t i = 0; i < kept; ++i) {
-      Field& field = record.fields_[i];
-      field.segment = static_cast<std::uint32_t>(spans[i].source.data() - line.data());
-      field.key_length = static_cast<std::uint32_t>(spans[i].key.size());
-      field.value_length = static_cast<std::uint32_t>(spans[i].value.size());
-      field.value_escaped = false;
-    }
-    record.json_size_ = json_size_of(record.fields_);
-    return record;
-  }
-
-  // Spacing or escapes: write the fields out again the standard way.
-  std::string rewritten;
+  written.assign(1, '{');
   for (std::size_t i = 0; i < kept; ++i) {
     const FieldSpan& span = spans[i];
     Field& field = record.fields_[i];
+    field.kind = span.value_is_text      ? Kind::text
+                 : span.value_is_integer ? Kind::integer
+                                         : Kind::other;
+    if (i > 0) written += ',';
+    field.segment = static_cast<std::uint32_t>(written.size());
+    if (all_standard) {
+      field.key_length = static_cast<std::uint32_t>(span.key.size());
+      field.value_length = static_cast<std::uint32_t>(span.value.size());
+      field.value_escaped = false;
+      written += span.source;
+      continue;
+    }
     const std::string key = written_content(span.key, span.key_escaped);
     const std::string value = span.value_is_text ? written_content(span.value, span.value_escaped)
                                                  : std::string(span.value);
@@ -379,18 +372,22 @@ std::optional<P4Record> P4Record::parse_shared(const std::shared_ptr<const std::
     field.key_length = static_cast<std::uint32_t>(key.size());
     field.value_length = static_cast<std::uint32_t>(value.size());
     field.value_escaped = span.value_is_text && value.find('\\') != std::string::npos;
-    field.segment = static_cast<std::uint32_t>(rewritten.size());
-    rewritten += '"' + key + (span.value_is_text ? "\":\"" + value + '"' : "\":" + value);
+    written += '"' + key + (span.value_is_text ? "\":\"" + value + '"' : "\":" + value);
   }
-  record.source_ = std::make_shared<const std::string>(std::move(rewritten));
-  record.base_ = record.source_->data();
-  record.json_size_ = json_size_of(record.fields_);
+  written += '}';
+  record.json_size_ = written.size();
+
+  if (written.size() == line.size()) {
+    // The usual case: the same bytes in another order, so the line itself takes them.
+    char* line_start = output->data() + (line.data() - output->data());
+    std::memcpy(line_start, written.data(), written.size());
+    record.base_ = line_start;
+    record.source_ = output;
+  } else {
+    record.source_ = std::make_shared<const std::string>(written);
+    record.base_ = record.source_->data();
+  }
   return record;
-}
-std::size_t P4Record::json_size_of(const std::vector<Field>& fields) {
-  std::size_t size = fields.empty() ? 2 : fields.size() + 1;
-  for (const Field& field : fields) size += field.size();
-  return size;
 }
 
 const P4Record::Field* P4Record::find(std::string_view key) const {
@@ -429,14 +426,8 @@ std::optional<long long> P4Record::integer(std::string_view key) const {
 }
 
 char* P4Record::write_json(char* at) const {
-  *at++ = '{';
-  for (const Field& field : fields_) {
-    if (&field != &fields_.front()) *at++ = ',';
-    std::memcpy(at, base_ + field.segment, field.size());
-    at += field.size();
-  }
-  *at++ = '}';
-  return at;
+  std::memcpy(at, base_, json_size_);
+  return at + json_size_;
 }
 
 void P4Record::append_json(std::string& out) const {

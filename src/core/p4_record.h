@@ -17,9 +17,10 @@ class P4Record {
  public:
   // The record of one output line, or nothing when the line is not a JSON object.
   static std::optional<P4Record> parse(std::string_view line);
-  // The same for a line inside `output`: the record refers to `output` instead of copying it.
-  static std::optional<P4Record> parse_shared(const std::shared_ptr<const std::string>& output,
-                                              std::string_view line);
+  // The same for a line inside `output`, which the record then refers to instead of copying it.
+  // The line's bytes may be rearranged in place into the form the record is written back in.
+  static std::optional<P4Record> parse_in_place(const std::shared_ptr<std::string>& output,
+                                                std::string_view line);
 
   bool has(std::string_view key) const;
   // The field's value when it is a JSON string; null otherwise (absent or another kind).
@@ -42,10 +43,6 @@ class P4Record {
     std::uint32_t value_length;
     Kind kind;
     bool value_escaped;
-
-    std::size_t size() const {
-      return key_length + 3 + value_length + (kind == Kind::text ? 2 : 0);
-    }
   };
 
   std::string_view key_of(const Field& field) const {
@@ -56,16 +53,15 @@ class P4Record {
             field.value_length};
   }
   const Field* find(std::string_view key) const;
-  static std::size_t json_size_of(const std::vector<Field>& fields);
   // Writes the JSON object at `at`, which has room for json_size_ bytes; gives its end.
   char* write_json(char* at) const;
 
   friend std::string records_to_json(const std::vector<P4Record>& records);
 
-  // The text the fields lie in: the run's whole output when its line is already written the
-  // standard way, otherwise the record's own rewritten text.
+  // What keeps the record's JSON text alive: the run's whole output, whose line was rearranged
+  // into that text, or the record's own text when the line had spacing, escapes or repeats.
   std::shared_ptr<const std::string> source_;
-  const char* base_ = nullptr;  // where the record's line starts in `source_`
+  const char* base_ = nullptr;  // the record's JSON text, json_size_ bytes inside `source_`
   std::vector<Field> fields_;   // in key order, each key once
   DecodedTexts texts_;          // one slot per field
   std::size_t json_size_ = 2;
