@@ -40,8 +40,7 @@ std::optional<std::string> p4_exit_failure(int exit_code, int term_signal,
 
 Result<std::vector<P4Record>> read_json_output(ProcessOutcome outcome) {
   // Records refer to their lines in the decoded output instead of copying them out of it.
-  const auto output =
-      std::make_shared<std::string>(decode_owned_output(std::move(outcome.out)));
+  const auto output = std::make_shared<std::string>(decode_owned_output(std::move(outcome.out)));
   const std::string& text = *output;
   std::vector<P4Record> records;
   std::size_t line_start = 0;
