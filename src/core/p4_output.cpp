@@ -39,7 +39,9 @@ std::optional<std::string> p4_exit_failure(int exit_code, int term_signal,
 }
 
 Result<std::vector<P4Record>> read_json_output(ProcessOutcome outcome) {
-  const std::string text = decode_owned_output(std::move(outcome.out));
+  // Records refer to their lines in the decoded output instead of copying them out of it.
+  const auto output = std::make_shared<std::string>(decode_owned_output(std::move(outcome.out)));
+  const std::string& text = *output;
   std::vector<P4Record> records;
   std::size_t line_start = 0;
   while (line_start < text.size()) {
@@ -50,7 +52,7 @@ Result<std::vector<P4Record>> read_json_output(ProcessOutcome outcome) {
         trim_view(std::string_view(text).substr(line_start, line_end - line_start));
     line_start = line_end + 1;
     if (line.empty()) continue;
-    std::optional<P4Record> record = P4Record::parse(line);
+    std::optional<P4Record> record = P4Record::parse_in_place(output, line);
     if (!record) continue;
     if (is_p4_error(*record)) return fail(error_record_text(*record));
     if (!is_p4_information(*record)) records.push_back(std::move(*record));

@@ -67,21 +67,38 @@ bool read_escape(std::string_view text, std::size_t& at, std::string* decoded) {
   if (at >= text.size()) return false;
   char plain;
   switch (text[at++]) {
-    case '"': plain = '"'; break;
-    case '\\': plain = '\\'; break;
-    case '/': plain = '/'; break;
-    case 'b': plain = '\b'; break;
-    case 'f': plain = '\f'; break;
-    case 'n': plain = '\n'; break;
-    case 'r': plain = '\r'; break;
-    case 't': plain = '\t'; break;
+    case '"':
+      plain = '"';
+      break;
+    case '\\':
+      plain = '\\';
+      break;
+    case '/':
+      plain = '/';
+      break;
+    case 'b':
+      plain = '\b';
+      break;
+    case 'f':
+      plain = '\f';
+      break;
+    case 'n':
+      plain = '\n';
+      break;
+    case 'r':
+      plain = '\r';
+      break;
+    case 't':
+      plain = '\t';
+      break;
     case 'u': {
       char32_t code_point = 0;
       if (!read_unicode_escape(text, at, code_point)) return false;
       if (decoded) append_utf8(*decoded, code_point);
       return true;
     }
-    default: return false;
+    default:
+      return false;
   }
   if (decoded) *decoded += plain;
   return true;
@@ -179,11 +196,16 @@ class RecordScanner {
         bool escaped;
         return read_string(content, escaped);
       }
-      case '{': return depth < max_depth && read_container(depth, '}', true);
-      case '[': return depth < max_depth && read_container(depth, ']', false);
-      case 't': return take_word("true");
-      case 'f': return take_word("false");
-      case 'n': return take_word("null");
+      case '{':
+        return depth < max_depth && read_container(depth, '}', true);
+      case '[':
+        return depth < max_depth && read_container(depth, ']', false);
+      case 't':
+        return take_word("true");
+      case 'f':
+        return take_word("false");
+      case 'n':
+        return take_word("null");
       default: {
         bool is_integer = false;
         return read_number(is_integer);
@@ -263,114 +285,123 @@ namespace {
 
 // JSON string content (no quotes) as written back: as read when it held no escapes, otherwise
 // the decoded text escaped again the one standard way.
-std::string_view written_content(std::string_view content, bool escaped,
-                                 std::deque<std::string>& storage) {
-  if (!escaped) return content;
+std::string written_content(std::string_view content, bool escaped) {
+  if (!escaped) return std::string(content);
   const std::string quoted = json_string(unescape(content));
-  return storage.emplace_back(quoted.substr(1, quoted.size() - 2));
+  return quoted.substr(1, quoted.size() - 2);
 }
 
-char* put(char* at, std::string_view text) {
-  std::memcpy(at, text.data(), text.size());
-  return at + text.size();
+// Byte order, compared inline: keys are short and most differ in their first byte.
+bool key_less(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+  }
+  return a.size() < b.size();
+}
+
+bool written_standard_way(const FieldSpan& span) {
+  const std::size_t quotes = span.value_is_text ? 2 : 0;
+  return !span.key_escaped && !span.value_escaped &&
+         span.source.size() == span.key.size() + 3 + span.value.size() + quotes;
 }
 
 }  // namespace
 
 std::optional<P4Record> P4Record::parse(std::string_view line) {
-  // Reused buffers: a record allocates only its JSON text and its field list.
+  const auto copy = std::make_shared<std::string>(line);
+  return parse_in_place(copy, *copy);
+}
+
+std::optional<P4Record> P4Record::parse_in_place(const std::shared_ptr<std::string>& output,
+                                                 std::string_view line) {
+  // Reused buffers: a record allocates only its field list.
   thread_local std::vector<FieldSpan> spans;
-  thread_local std::deque<std::string> storage;
+  thread_local std::deque<std::string> decoded_keys;
+  thread_local std::string written;
   spans.clear();
-  storage.clear();
+  decoded_keys.clear();
   if (!RecordScanner(line).read_object(spans)) return std::nullopt;
 
-  // Keys are ordered by their decoded text.
   for (FieldSpan& span : spans) {
-    if (span.key_escaped) {
-      span.decoded_key = storage.emplace_back(unescape(span.key));
-    } else {
-      span.decoded_key = span.key;
-    }
+    span.decoded_key = span.key_escaped ? decoded_keys.emplace_back(unescape(span.key)) : span.key;
   }
   // Insertion sort: records have a handful of fields, and the order of equal keys must stay.
   for (std::size_t i = 1; i < spans.size(); ++i) {
     const FieldSpan moving = spans[i];
     std::size_t j = i;
-    for (; j > 0 && moving.decoded_key < spans[j - 1].decoded_key; --j) spans[j] = spans[j - 1];
+    for (; j > 0 && key_less(moving.decoded_key, spans[j - 1].decoded_key); --j) {
+      spans[j] = spans[j - 1];
+    }
     spans[j] = moving;
   }
   // The last of repeated keys wins, as in a JSON document.
   std::size_t kept = 0;
+  bool all_standard = true;
   for (std::size_t i = 0; i < spans.size(); ++i) {
     if (i + 1 < spans.size() && spans[i + 1].decoded_key == spans[i].decoded_key) continue;
-    FieldSpan& span = spans[kept++] = spans[i];
-    span.key = written_content(span.key, span.key_escaped, storage);
-    if (span.value_is_text) span.value = written_content(span.value, span.value_escaped, storage);
+    spans[kept] = spans[i];
+    all_standard = all_standard && written_standard_way(spans[kept]);
+    ++kept;
   }
   spans.resize(kept);
 
-  std::size_t size = 2 + (kept > 0 ? kept - 1 : 0);
-  for (const FieldSpan& span : spans) {
-    size += span.key.size() + 3 + span.value.size() + (span.value_is_text ? 2 : 0);
-  }
+  // The record as written back: {"key":value,...} with keys in order and no spacing.
   P4Record record;
-  record.json_.resize(size);
   record.fields_.resize(kept);
-  char* const start = record.json_.data();
-  char* at = start;
-  *at++ = '{';
+  written.assign(1, '{');
   for (std::size_t i = 0; i < kept; ++i) {
     const FieldSpan& span = spans[i];
     Field& field = record.fields_[i];
-    if (i > 0) *at++ = ',';
-    const std::size_t quotes = span.value_is_text ? 2 : 0;
-    field.key_offset = static_cast<std::uint32_t>(at + 1 - start);
-    field.key_length = static_cast<std::uint32_t>(span.key.size());
-    field.value_offset = static_cast<std::uint32_t>(field.key_offset + span.key.size() + 2 + quotes / 2);
-    field.value_length = static_cast<std::uint32_t>(span.value.size());
-    if (span.source.size() == span.key.size() + 3 + span.value.size() + quotes) {
-      at = put(at, span.source);  // already written the standard way: one copy
-    } else {
-      *at++ = '"';
-      at = put(at, span.key);
-      at = put(at, span.value_is_text ? "\":\"" : "\":");
-      at = put(at, span.value);
-      if (span.value_is_text) *at++ = '"';
-    }
     field.kind = span.value_is_text      ? Kind::text
                  : span.value_is_integer ? Kind::integer
                                          : Kind::other;
-    record.has_escaped_key_ |= span.key.find('\\') != std::string_view::npos;
-    field.value_escaped = span.value_is_text && span.value.find('\\') != std::string_view::npos;
+    if (i > 0) written += ',';
+    field.segment = static_cast<std::uint32_t>(written.size());
+    if (all_standard) {
+      field.key_length = static_cast<std::uint32_t>(span.key.size());
+      field.value_length = static_cast<std::uint32_t>(span.value.size());
+      field.value_escaped = false;
+      written += span.source;
+      continue;
+    }
+    const std::string key = written_content(span.key, span.key_escaped);
+    const std::string value = span.value_is_text ? written_content(span.value, span.value_escaped)
+                                                 : std::string(span.value);
+    record.has_escaped_key_ |= key.find('\\') != std::string::npos;
+    field.key_length = static_cast<std::uint32_t>(key.size());
+    field.value_length = static_cast<std::uint32_t>(value.size());
+    field.value_escaped = span.value_is_text && value.find('\\') != std::string::npos;
+    written += '"' + key + (span.value_is_text ? "\":\"" + value + '"' : "\":" + value);
   }
-  *at = '}';
-  return record;
-}
+  written += '}';
+  record.json_size_ = written.size();
 
-const std::string& P4Record::TextCache::get(std::string_view json_content, bool escaped) const {
-  if (const std::string* made = text_.load(std::memory_order_acquire)) return *made;
-  auto* made = new std::string(escaped ? unescape(json_content) : std::string(json_content));
-  std::string* expected = nullptr;
-  if (!text_.compare_exchange_strong(expected, made, std::memory_order_acq_rel)) {
-    delete made;  // another reader was first
-    return *expected;
+  if (written.size() == line.size()) {
+    // The usual case: the same bytes in another order, so the line itself takes them.
+    char* line_start = output->data() + (line.data() - output->data());
+    std::memcpy(line_start, written.data(), written.size());
+    record.base_ = line_start;
+    record.source_ = output;
+  } else {
+    record.source_ = std::make_shared<const std::string>(written);
+    record.base_ = record.source_->data();
   }
-  return *made;
+  return record;
 }
 
 const P4Record::Field* P4Record::find(std::string_view key) const {
   if (has_escaped_key_) {
     for (const Field& field : fields_) {
-      if (unescape(view(field.key_offset, field.key_length)) == key) return &field;
+      if (unescape(key_of(field)) == key) return &field;
     }
     return nullptr;
   }
   // Keys as written are the keys themselves, in ascending order.
   const auto found = std::lower_bound(
       fields_.begin(), fields_.end(), key,
-      [this](const Field& field, std::string_view k) { return view(field.key_offset, field.key_length) < k; });
-  return found != fields_.end() && view(found->key_offset, found->key_length) == key ? &*found : nullptr;
+      [this](const Field& field, std::string_view k) { return key_of(field) < k; });
+  return found != fields_.end() && key_of(*found) == key ? &*found : nullptr;
 }
 
 bool P4Record::has(std::string_view key) const { return find(key) != nullptr; }
@@ -378,34 +409,50 @@ bool P4Record::has(std::string_view key) const { return find(key) != nullptr; }
 const std::string* P4Record::text(std::string_view key) const {
   const Field* field = find(key);
   if (!field || field->kind != Kind::text) return nullptr;
-  return &field->text.get(view(field->value_offset, field->value_length), field->value_escaped);
+  const std::string_view content = value_of(*field);
+  return &texts_.get(static_cast<std::size_t>(field - fields_.data()), fields_.size(), [&] {
+    return field->value_escaped ? unescape(content) : std::string(content);
+  });
 }
 
 std::optional<long long> P4Record::integer(std::string_view key) const {
   const Field* field = find(key);
   if (!field || field->kind != Kind::integer) return std::nullopt;
-  const std::string_view digits = view(field->value_offset, field->value_length);
+  const std::string_view digits = value_of(*field);
   long long value = 0;
   const auto [stop, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (error != std::errc() || stop != digits.data() + digits.size()) return std::nullopt;
   return value;
 }
 
-void P4Record::append_json(std::string& out) const { out += json_; }
+char* P4Record::write_json(char* at) const {
+  std::memcpy(at, base_, json_size_);
+  return at + json_size_;
+}
 
-std::string P4Record::to_json() const { return json_; }
+void P4Record::append_json(std::string& out) const {
+  const std::size_t start = out.size();
+  out.resize(start + json_size_);
+  write_json(out.data() + start);
+}
+
+std::string P4Record::to_json() const {
+  std::string out;
+  append_json(out);
+  return out;
+}
 
 std::string records_to_json(const std::vector<P4Record>& records) {
   std::size_t size = records.empty() ? 2 : records.size() + 1;
-  for (const P4Record& record : records) size += record.json_.size();
-  std::string out;
-  out.reserve(size);
-  out += '[';
+  for (const P4Record& record : records) size += record.json_size_;
+  std::string out(size, '\0');
+  char* at = out.data();
+  *at++ = '[';
   for (const P4Record& record : records) {
-    if (&record != &records.front()) out += ',';
-    out += record.json_;
+    if (&record != &records.front()) *at++ = ',';
+    at = record.write_json(at);
   }
-  out += ']';
+  *at = ']';
   return out;
 }
 

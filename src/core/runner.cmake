@@ -1,5 +1,6 @@
 # The process runner, p4 command line and output reading, the runners and the path helpers.
 target_sources(keep_core PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/decoded_texts.cpp
   ${CMAKE_CURRENT_LIST_DIR}/json_text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/p4_command.cpp
   ${CMAKE_CURRENT_LIST_DIR}/p4_output.cpp

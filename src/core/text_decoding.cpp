@@ -148,6 +148,10 @@ std::string decode_utf16(std::string_view bytes, bool big_endian) {
       const char16_t trail = unit_at(at);
       at += 2;
       append_utf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (trail - 0xDC00));
+    } else if (is_lead(unit) && at + 1 >= bytes.size()) {
+      // A lead surrogate cut off by the end, with or without an odd last byte: one error.
+      append_utf8(out, replacement_character);
+      return out;
     } else if (is_lead(unit) || is_trail(unit)) {
       append_utf8(out, replacement_character);
     } else {

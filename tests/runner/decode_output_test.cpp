@@ -64,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "\xFF\xFE"
                    "A\0B"s,
                    "A\xEF\xBF\xBD"},
+        DecodeCase{"utf16be_lead_surrogate_then_odd_byte", "\xFE\xFF\xD8\xC0\xDF", "\xEF\xBF\xBD"},
         DecodeCase{"utf16be_only_mark", "\xFE\xFF", ""},
         // After a UTF-8 mark, every malformed sequence becomes U+FFFD, maximal subparts at a time.
         DecodeCase{"utf8_mark_then_malformed",

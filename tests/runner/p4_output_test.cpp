@@ -73,6 +73,9 @@ TEST(ReadJsonOutput, AppliesTheErrorRuleLineByLine) {
       {"signal_with_records_fails", outcome("{\"a\":\"1\"}\n", "", 0, 9),
        "error: p4 terminated by signal 9"},
       {"signal_with_stderr", outcome("", " killed \n", 0, 15), "error: killed"},
+      {"spaced_and_escaped_record_written_the_standard_way",
+       outcome("{ \"b\" : \"x\\/y\\u0041\" , \"a\":[1, 2] }\n{\"c\":\"plain\"}\n"),
+       R"([{"a":[1, 2],"b":"x/yA"},{"c":"plain"}])"},
       {"windows_1251_output", outcome("{\"d\":\"\xC7\xE0\"}\n"), "[{\"d\":\"\xD0\x97\xD0\xB0\"}]"},
   };
   for (const auto& c : cases) {

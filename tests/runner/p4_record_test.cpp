@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
+#include <thread>
 
 #include "core/p4_record.h"
 
@@ -71,6 +72,35 @@ TEST(P4Record, RefusesWhatIsNotOneJsonObject) {
 TEST(P4Record, RefusesNestingTooDeepForTheStack) {
   const std::string deep = "{\"a\":" + std::string(100000, '[') + std::string(100000, ']') + "}";
   EXPECT_FALSE(P4Record::parse(deep));
+}
+
+TEST(P4Record, CopiesAndMovesKeepTheirTexts) {
+  std::vector<P4Record> records;
+  records.push_back(*P4Record::parse(R"({"path":"/ws/a\\b","n":1})"));
+  const std::string* path = records[0].text("path");
+  ASSERT_NE(path, nullptr);
+  EXPECT_EQ(*path, "/ws/a\\b");
+  for (int i = 0; i < 100; ++i) records.push_back(records[0]);  // moves the first one around
+  EXPECT_EQ(records[0].text("path"), path);  // a text stays where it was while its record lives
+  P4Record copy = records[50];
+  records.clear();
+  ASSERT_NE(copy.text("path"), nullptr);
+  EXPECT_EQ(*copy.text("path"), "/ws/a\\b");
+  EXPECT_EQ(copy.to_json(), R"({"n":1,"path":"/ws/a\\b"})");
+}
+
+TEST(P4Record, GivesEveryThreadTheSameText) {
+  const auto record = P4Record::parse(R"({"clientRoot":"/home/ann/ws","data":"x\ty"})");
+  ASSERT_TRUE(record);
+  std::vector<const std::string*> seen(8);
+  std::vector<std::thread> readers;
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    readers.emplace_back([&, i] { seen[i] = record->text(i % 2 ? "clientRoot" : "data"); });
+  }
+  for (auto& reader : readers) reader.join();
+  for (std::size_t i = 0; i < seen.size(); ++i) EXPECT_EQ(seen[i], seen[i % 2]);
+  EXPECT_EQ(*seen[0], "x\ty");
+  EXPECT_EQ(*seen[1], "/home/ann/ws");
 }
 
 TEST(RecordsToJson, WritesAList) {

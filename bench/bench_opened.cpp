@@ -1,0 +1,108 @@
+// How long p4_opened takes for a large answer, against simply reading the same output with `cat`.
+// The fake p4 writes a prepared file of `opened -a` records (about 250 bytes each).
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+
+#include "core/p4_output.h"
+#include "core/process.h"
+#include "perforce/opened.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr int rounds = 7;
+
+std::string opened_record(int index) {
+  const std::string number = std::to_string(100000 + index);
+  const std::string path = "game/Content/Characters/Hero" + std::to_string(index % 97) +
+                           "/Textures/T_Hero_Body_" + number + "_D.uasset";
+  return R"({"depotFile":"//depot/)" + path + R"(","clientFile":"//ann-main-ws/)" + path +
+         R"(","rev":")" + std::to_string(index % 40 + 1) + R"(","haveRev":")" +
+         std::to_string(index % 40 + 1) + R"(","action":"edit","change":")" +
+         std::to_string(48000 + index % 300) +
+         R"(","type":"binary+l","user":"ann","client":"ann-main-ws"})" + "\n";
+}
+
+// The best of several runs, in milliseconds; `prepare` runs untimed before each.
+double best_ms(
+    const std::function<void()>& work, const std::function<void()>& prepare = [] {}) {
+  double best = 1e300;
+  for (int round = 0; round < rounds; ++round) {
+    prepare();
+    const auto start = Clock::now();
+    work();
+    best = std::min(best, std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+  }
+  return best;
+}
+
+void must(bool condition, const char* what) {
+  if (condition) return;
+  std::fprintf(stderr, "bench_opened: %s\n", what);
+  std::exit(1);
+}
+
+void bench(const std::filesystem::path& folder, int count) {
+  const std::filesystem::path output_file = folder / ("opened-" + std::to_string(count) + ".json");
+  std::string output;
+  for (int i = 0; i < count; ++i) output += opened_record(i);
+  std::ofstream(output_file, std::ios::binary) << output;
+  std::ofstream(folder / "script") << "stdout-file " << output_file.string() << "\n";
+
+  keep::AppState state;
+  state.replace({"bench:1666", "ann", "ann-main-ws", "/ws"});
+  std::size_t answer_size = 0;
+  const double opened_ms = best_ms([&] {
+    const keep::CommandResult result = keep::p4_opened_all(state, "//depot/game");
+    must(result.kind == keep::CommandResult::Kind::json, "p4_opened_all failed");
+    answer_size = result.body.size();
+  });
+
+  // From the bytes the runner has read to the answer's text, records freed included.
+  keep::ProcessOutcome outcome;
+  const double native_ms = best_ms(
+      [&] {
+        auto records = keep::read_json_output(std::move(outcome));
+        must(records.ok() && records.value().size() == static_cast<std::size_t>(count),
+             "records lost");
+        must(!keep::records_to_json(records.value()).empty(), "no answer");
+      },
+      [&] { outcome.out = output; });
+
+  const double cat_ms = best_ms([&] {
+    auto outcome = keep::run_process({"cat", {output_file.string()}, std::nullopt, {}});
+    must(outcome.ok() && outcome.value().out.size() == output.size(), "cat failed");
+  });
+
+  std::printf(
+      "%7d records  %6.1f MB  cat %7.2f ms  p4_opened_all %7.2f ms (x%.2f cat)  native %7.2f ms "
+      "(x%.2f cat)  answer %.1f MB\n",
+      count, output.size() / 1e6, cat_ms, opened_ms, opened_ms / cat_ms, native_ms,
+      native_ms / cat_ms, answer_size / 1e6);
+}
+
+}  // namespace
+
+int main() {
+  std::string pattern = (std::filesystem::temp_directory_path() / "keep-bench-XXXXXX").string();
+  must(mkdtemp(pattern.data()) != nullptr, "no temporary folder");
+  const std::filesystem::path folder(pattern);
+  const char* path = getenv("PATH");
+  setenv("PATH", (std::string(FAKE_P4_DIR) + ":" + (path ? path : "")).c_str(), 1);
+  setenv("FAKE_P4_SCRIPT", (folder / "script").c_str(), 1);
+  unsetenv("FAKE_P4_RECORD");
+
+  std::printf(
+      "best of %d runs; native = decode + parse + error rule + serialise with sorted keys\n",
+      rounds);
+  for (const int count : {10000, 100000}) bench(folder, count);
+  std::filesystem::remove_all(folder);
+  return 0;
+}
