@@ -5,6 +5,7 @@
 
 #include "core/console.h"
 #include "core/session_commands.h"
+#include "perforce/opened.h"
 
 namespace keep {
 
@@ -24,8 +25,8 @@ std::vector<CommandEntry> build_table() {
       wired("p4_switch_client", p4_switch_client, "client"),
       wired("p4_console", p4_console, "args"),
       // Opened files, reconcile, folders and search, sync
-      pending<State, Text>("p4_opened", "scope"),
-      pending<State, Text>("p4_opened_all", "scope"),
+      wired("p4_opened", p4_opened, "scope"),
+      wired("p4_opened_all", p4_opened_all, "scope"),
       pending<State, Text>("p4_scan", "scope"),
       pending<State, Text>("p4_reconcile", "path"),
       pending<State, Text>("p4_dirs", "path"),
