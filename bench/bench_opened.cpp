@@ -8,11 +8,12 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <future>
 #include <string>
 
+#include "core/command_dispatcher.h"
 #include "core/p4_output.h"
 #include "core/process.h"
-#include "perforce/opened.h"
 
 namespace {
 
@@ -56,11 +57,19 @@ void bench(const std::filesystem::path& folder, int count) {
   std::ofstream(output_file, std::ios::binary) << output;
   std::ofstream(folder / "script") << "stdout-file " << output_file.string() << "\n";
 
+  // Through the dispatcher and command frame, as the page's call travels.
   keep::AppState state;
   state.replace({"bench:1666", "ann", "ann-main-ws", "/ws"});
+  keep::WorkerPool pool(1);
+  keep::CommandHost host{state, pool};
   std::size_t answer_size = 0;
   const double opened_ms = best_ms([&] {
-    const keep::CommandResult result = keep::p4_opened_all(state, "//depot/game");
+    std::promise<keep::CommandResult> answered;
+    must(keep::command_dispatcher(
+             host, {"p4_opened_all", {{"scope", "//depot/game"}}},
+             [&](keep::CommandResult result) { answered.set_value(std::move(result)); }),
+         "p4_opened_all not dispatched");
+    const keep::CommandResult result = answered.get_future().get();
     must(result.kind == keep::CommandResult::Kind::json, "p4_opened_all failed");
     answer_size = result.body.size();
   });
@@ -82,7 +91,7 @@ void bench(const std::filesystem::path& folder, int count) {
   });
 
   std::printf(
-      "%7d records  %6.1f MB  cat %7.2f ms  p4_opened_all %7.2f ms (x%.2f cat)  native %7.2f ms "
+      "%7d records  %6.1f MB  cat %7.2f ms  dispatched p4_opened_all %7.2f ms (x%.2f cat)  native %7.2f ms "
       "(x%.2f cat)  answer %.1f MB\n",
       count, output.size() / 1e6, cat_ms, opened_ms, opened_ms / cat_ms, native_ms,
       native_ms / cat_ms, answer_size / 1e6);
