@@ -31,9 +31,9 @@ void info(Session& session, const std::vector<std::string>& args) {
   std::string text = "User name: " + request.user + "\n";
   if (session.has_workspace()) {
     const auto& workspace = session.workspace();
-    fields.insert(fields.end(), {{"clientName", workspace.name},
-                                 {"clientRoot", workspace.root},
-                                 {"clientLock", "none"}});
+    fields.insert(
+        fields.end(),
+        {{"clientName", workspace.name}, {"clientRoot", workspace.root}, {"clientLock", "none"}});
     text += "Client name: " + workspace.name + "\nClient host: " + workspace.host +
             "\nClient root: " + workspace.root + "\n";
   } else {
@@ -91,9 +91,9 @@ void login(Session& session, const std::vector<std::string>& args) {
     session.fail("Password invalid.", generic::illegal);
   std::string ticket = issue_ticket(session, user);
   session.out.ticket(user, ticket);
-  session.out.record({{"User", user},
-                      {"Expiration", std::to_string(session.now + session.config.ticket_seconds)}},
-                     "User " + user + " logged in.");
+  session.out.record(
+      {{"User", user}, {"Expiration", std::to_string(session.now + session.config.ticket_seconds)}},
+      "User " + user + " logged in.");
 }
 
 void logout(Session& session, const std::vector<std::string>& args) {
@@ -143,7 +143,8 @@ std::vector<UserRecord> load_users(Session& session, const std::string& only) {
   query.bind(1, only);
   std::vector<UserRecord> users;
   while (query.step())
-    users.push_back({query.text(0), query.text(1), query.text(2), query.number(3), query.number(4)});
+    users.push_back(
+        {query.text(0), query.text(1), query.text(2), query.number(3), query.number(4)});
   return users;
 }
 
@@ -166,8 +167,8 @@ void user(Session& session, const std::vector<std::string>& args) {
         .bind(3, full_name.empty() ? saved_name : full_name)
         .bind(4, session.now);
     upsert.run();
-    bool unchanged = !before.empty() && before.front().email == email &&
-                     before.front().full_name == full_name;
+    bool unchanged =
+        !before.empty() && before.front().email == email && before.front().full_name == full_name;
     session.out.info("User " + saved_name + (unchanged ? " not changed." : " saved."));
     return;
   }
@@ -235,7 +236,7 @@ bool group_exists(Session& session, const std::string& group) {
 void groups(Session& session, const std::vector<std::string>& args) {
   Options options(args, "u:iv");
   if (options.invalid()) session.usage(*options.invalid());
-  std::string member = options.has('u') ? options.value('u')
+  std::string member = options.has('u')             ? options.value('u')
                        : options.operands().empty() ? std::string()
                                                     : options.operands().front();
   std::set<std::string> printed;
@@ -301,22 +302,27 @@ void group(Session& session, const std::vector<std::string>& args) {
       }
     }
     auto after = memberships(session, name);
-    bool same = before.size() == after.size() &&
-                std::equal(before.begin(), before.end(), after.begin(),
-                           [](const Membership& a, const Membership& b) {
-                             return a.name == b.name && a.kind == b.kind;
-                           });
+    bool same =
+        before.size() == after.size() && std::equal(before.begin(), before.end(), after.begin(),
+                                                    [](const Membership& a, const Membership& b) {
+                                                      return a.name == b.name && a.kind == b.kind;
+                                                    });
     session.out.info("Group " + name +
-                     (!existed ? " created." : same ? " not updated." : " updated."));
+                     (!existed ? " created."
+                      : same   ? " not updated."
+                               : " updated."));
     return;
   }
   if (options.operands().empty())
-    session.fail("Usage: group [ -a|-A ] [ -d | -o | -i ] groupname\nMissing/wrong number of arguments.",
-                 generic::usage);
+    session.fail(
+        "Usage: group [ -a|-A ] [ -d | -o | -i ] groupname\nMissing/wrong number of arguments.",
+        generic::usage);
   std::string name = options.operands().front();
   if (options.has('d')) {
-    if (!group_exists(session, name)) session.fail("Group '" + name + "' doesn't exist.", generic::unknown);
-    for (const char* sql : {"DELETE FROM groups WHERE name = ?1", "DELETE FROM group_members WHERE grp = ?1"}) {
+    if (!group_exists(session, name))
+      session.fail("Group '" + name + "' doesn't exist.", generic::unknown);
+    for (const char* sql :
+         {"DELETE FROM groups WHERE name = ?1", "DELETE FROM group_members WHERE grp = ?1"}) {
       auto remove = session.store.prepare(sql);
       remove.bind(1, name);
       remove.run();
@@ -338,7 +344,8 @@ void group(Session& session, const std::vector<std::string>& args) {
       "# A Perforce Group Specification.\n#\n#  Group:       The name of the group.\n"
       "#  Subgroups:   Other groups automatically included in this group.\n"
       "#  Owners:      Users allowed to change this group without requiring super\n"
-      "#               access permission.\n#  Users:       The users in the group.  One per line.\n\n",
+      "#               access permission.\n#  Users:       The users in the group.  One per "
+      "line.\n\n",
       form);
 }
 

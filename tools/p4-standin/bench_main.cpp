@@ -62,8 +62,8 @@ int main() {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   std::string port;
   std::ifstream(root + "/server.port") >> port;
-  std::string p4 = "P4PORT=127.0.0.1:" + port + " P4USER=bench P4TICKETS=" + work +
-                   "/tickets " + bin + "/p4";
+  std::string p4 =
+      "P4PORT=127.0.0.1:" + port + " P4USER=bench P4TICKETS=" + work + "/tickets " + bin + "/p4";
   auto workspace = [&](const std::string& name) {
     std::string folder = work + "/" + name;
     std::filesystem::create_directories(folder);
@@ -79,8 +79,8 @@ int main() {
   double submit = timed("cd " + source + " && " + p4 + " -c source submit -d bench >/dev/null");
   write_files(source, submitted_files, opened_files, work + "/opened.txt");
   timed("cd " + source + " && " + p4 + " -c source -x " + work + "/opened.txt add >/dev/null");
-  double opened = timed("cd " + source + " && " + p4 + " -c source -ztag -Mj opened >" + work +
-                        "/opened.json");
+  double opened =
+      timed("cd " + source + " && " + p4 + " -c source -ztag -Mj opened >" + work + "/opened.json");
   timed("test $(wc -l <" + work + "/opened.json) -eq " + std::to_string(opened_files));
 
   std::string target = workspace("target");

@@ -12,15 +12,15 @@ constexpr const char* revision_columns =
     "depot_file, rev, change, action, type, digest, size, time";
 
 Revision read_revision(const Statement& row) {
-  return {row.text(0), row.number(1), row.number(2), row.text(3), row.text(4),
-          row.text(5), row.number(6), row.number(7)};
+  return {row.text(0), row.number(1), row.number(2), row.text(3),
+          row.text(4), row.text(5),   row.number(6), row.number(7)};
 }
 
 constexpr const char* open_columns =
     "client, depot_file, user, action, type, change, base_rev, locked";
 
 OpenFile read_open(const Statement& row) {
-  return {row.text(0), row.text(1), row.text(2),    row.text(3),
+  return {row.text(0), row.text(1),   row.text(2),   row.text(3),
           row.text(4), row.number(5), row.number(6), row.number(7) != 0};
 }
 
@@ -45,7 +45,8 @@ std::vector<Revision> Catalog::heads(std::string_view pattern) {
   bool exact = prefix.size() == pattern.size();
   while (query.step()) {
     std::string path = query.text(0);
-    if (exact ? path == pattern : wildcard_match(pattern, path)) found.push_back(read_revision(query));
+    if (exact ? path == pattern : wildcard_match(pattern, path))
+      found.push_back(read_revision(query));
   }
   return found;
 }
@@ -148,8 +149,7 @@ std::vector<OpenFile> Catalog::opened_in_change(std::int64_t change) {
   return found;
 }
 
-std::optional<OpenFile> Catalog::opened_file(std::string_view client,
-                                             std::string_view depot_file) {
+std::optional<OpenFile> Catalog::opened_file(std::string_view client, std::string_view depot_file) {
   auto query = store_.prepare(std::string("SELECT ") + open_columns +
                               " FROM opened WHERE client = ?1 AND depot_file = ?2");
   query.bind(1, client).bind(2, depot_file);

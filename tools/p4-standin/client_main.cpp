@@ -1,8 +1,8 @@
 // p4: the stand-in client. Reads its settings, connects to the server, checks the
 // server's fingerprint, sends the command and relays the answer as it streams in.
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <arpa/inet.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -125,12 +125,24 @@ std::optional<Settings> parse_settings(int argc, char** argv, int& exit_code) {
     };
     bool ok = true;
     switch (arg[1]) {
-      case 'p': ok = value(settings.port); break;
-      case 'u': ok = value(settings.user); break;
-      case 'c': ok = value(settings.client); break;
-      case 'P': ok = value(settings.password); break;
-      case 'H': ok = value(settings.host); break;
-      case 'd': ok = value(settings.cwd); break;
+      case 'p':
+        ok = value(settings.port);
+        break;
+      case 'u':
+        ok = value(settings.user);
+        break;
+      case 'c':
+        ok = value(settings.client);
+        break;
+      case 'P':
+        ok = value(settings.password);
+        break;
+      case 'H':
+        ok = value(settings.host);
+        break;
+      case 'd':
+        ok = value(settings.cwd);
+        break;
       case 'x': {
         std::string name;
         ok = value(name);
@@ -149,7 +161,8 @@ std::optional<Settings> parse_settings(int argc, char** argv, int& exit_code) {
         settings.json = true;
         break;
       }
-      default: ok = false;
+      default:
+        ok = false;
     }
     if (!ok) {
       exit_code = usage_error("Invalid option: " + arg + ".");
@@ -227,10 +240,13 @@ std::optional<Connection> connect_to(const std::string& port) {
 std::string mismatch_banner(const std::string& address, const std::string& fingerprint) {
   return "******* WARNING P4PORT IDENTIFICATION HAS CHANGED! *******\n"
          "It is possible that someone is intercepting your connection\n"
-         "to the Perforce P4PORT '" + address + "'\n"
+         "to the Perforce P4PORT '" +
+         address +
+         "'\n"
          "If this is not a scheduled key change, then you should contact\n"
          "your Perforce administrator.\n"
-         "The fingerprint for the mismatched key sent to your client is\n" + fingerprint + "\n";
+         "The fingerprint for the mismatched key sent to your client is\n" +
+         fingerprint + "\n";
 }
 
 // The handshake's protocol checks and, for SSL, the trust check every command but "trust" makes.
@@ -263,9 +279,12 @@ int run_trust(const Settings& settings) {
   std::vector<std::string> flags(settings.args.begin() + 1, settings.args.end());
   bool yes = false, force = false;
   for (const auto& flag : flags) {
-    if (flag == "-y") yes = true;
-    else if (flag == "-f") force = true;
-    else if (flag == "-fy" || flag == "-yf") yes = force = true;
+    if (flag == "-y")
+      yes = true;
+    else if (flag == "-f")
+      force = true;
+    else if (flag == "-fy" || flag == "-yf")
+      yes = force = true;
     else {
       std::cerr << "Invalid option: " << flag << ".\n";
       return 1;
@@ -303,8 +322,7 @@ int run_trust(const Settings& settings) {
     std::cerr << "Unable to write the trust file " << trust_path() << ".\n";
     return 1;
   }
-  std::cout << "Added trust for P4PORT '" << settings.port << "' (" << connection->address
-            << ")\n";
+  std::cout << "Added trust for P4PORT '" << settings.port << "' (" << connection->address << ")\n";
   return 0;
 }
 
@@ -374,19 +392,24 @@ Outcome exchange(const Settings& settings, const std::vector<std::string>& args,
         else
           write_all(STDOUT_FILENO, frame->payload);
         break;
-      case frame::err: write_all(STDERR_FILENO, frame->payload); break;
+      case frame::err:
+        write_all(STDERR_FILENO, frame->payload);
+        break;
       case frame::ticket: {
         auto newline = frame->payload.find('\n');
         tickets.put(ticket_key(connection->address, frame->payload.substr(0, newline)),
                     frame->payload.substr(newline + 1));
         break;
       }
-      case frame::forget_ticket: tickets.put(ticket_key(connection->address, frame->payload), ""); break;
+      case frame::forget_ticket:
+        tickets.put(ticket_key(connection->address, frame->payload), "");
+        break;
       case frame::exit_code:
         ::close(connection->fd);
         outcome.exit_code = std::atoi(frame->payload.c_str());
         return outcome;
-      default: break;
+      default:
+        break;
     }
   }
   ::close(connection->fd);

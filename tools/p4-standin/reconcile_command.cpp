@@ -18,7 +18,8 @@ void reconcile(Session& session, const std::vector<std::string>& args) {
   if (options.invalid()) session.usage(*options.invalid());
   const auto& workspace = session.workspace();
   bool all = !options.has('e') && !options.has('a') && !options.has('d');
-  bool edits = all || options.has('e'), adds = all || options.has('a'), deletes = all || options.has('d');
+  bool edits = all || options.has('e'), adds = all || options.has('a'),
+       deletes = all || options.has('d');
   std::int64_t change = pending_change(session, options.value('c'));
   Catalog catalog(session.store);
   std::vector<std::string> targets = options.operands();
@@ -42,19 +43,21 @@ void reconcile(Session& session, const std::vector<std::string>& args) {
       }
       if (!action.empty())
         found.push_back({{workspace.name, depot_file, session.request.user, action,
-                          revision ? revision->type : "text", change, have, false}, have});
+                          revision ? revision->type : "text", change, have, false},
+                         have});
     }
     if (adds) {
       std::string client = session.client_path(std::string(literal_prefix(*pattern)));
       std::string folder = client.empty() ? workspace.root : client_to_local(workspace, client);
       std::error_code error;
-      for (std::filesystem::recursive_directory_iterator walk(folder, error), end; !error && walk != end;
-           walk.increment(error)) {
+      for (std::filesystem::recursive_directory_iterator walk(folder, error), end;
+           !error && walk != end; walk.increment(error)) {
         if (!walk->is_regular_file()) continue;
         std::string local = walk->path().string();
         auto client_file = local_to_client(workspace, local);
         auto depot_file = client_file ? client_to_depot(workspace, *client_file) : std::nullopt;
-        if (!depot_file || known.count(*depot_file) || !wildcard_match(*pattern, *depot_file)) continue;
+        if (!depot_file || known.count(*depot_file) || !wildcard_match(*pattern, *depot_file))
+          continue;
         if (catalog.opened_file(workspace.name, *depot_file)) continue;
         auto head = catalog.head(*depot_file);
         if (head && !head->deleted()) continue;

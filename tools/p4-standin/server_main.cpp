@@ -100,8 +100,7 @@ void run_command(const CommandTable& table, const ServerConfig& config, Request&
     }
     transaction.commit();
   } catch (const StoreError& error) {
-    reply.error(std::string("Database error: ") + error.what(), generic::fault,
-                severity::fatal);
+    reply.error(std::string("Database error: ") + error.what(), generic::fault, severity::fatal);
   }
 }
 
@@ -158,8 +157,10 @@ int server_main(int argc, char** argv) {
   if (host == "localhost" || host.empty()) host = "127.0.0.1";
 
   config.file_delay = env_milliseconds("P4D_FILE_DELAY_MS");
-  if (const char* seconds = std::getenv("P4D_TICKET_SECONDS")) config.ticket_seconds = std::atoll(seconds);
-  if (const char* require = std::getenv("P4D_REQUIRE_LOGIN")) config.require_login = std::string(require) != "0";
+  if (const char* seconds = std::getenv("P4D_TICKET_SECONDS"))
+    config.ticket_seconds = std::atoll(seconds);
+  if (const char* require = std::getenv("P4D_REQUIRE_LOGIN"))
+    config.require_login = std::string(require) != "0";
   config.started = static_cast<std::int64_t>(std::time(nullptr));
 
   std::filesystem::create_directories(config.root);
@@ -188,13 +189,14 @@ int server_main(int argc, char** argv) {
   socklen_t length = sizeof bound;
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
   std::string actual_port = std::to_string(ntohs(bound.sin_port));
-  config.address = (config.ssl ? "ssl:" : "") +
-                   (colon == std::string::npos ? actual_port : address.substr(0, colon) + ":" + actual_port);
+  config.address =
+      (config.ssl ? "ssl:" : "") +
+      (colon == std::string::npos ? actual_port : address.substr(0, colon) + ":" + actual_port);
   // Tests start the server on port 0 and read the port it got from here.
   write_file_atomically(config.root + "/server.port", std::to_string(ntohs(bound.sin_port)) + "\n",
                         true);
-  std::cout << "p4d: serving " << config.root << " on " << (config.ssl ? "ssl:" : "") << host
-            << ":" << ntohs(bound.sin_port) << std::endl;
+  std::cout << "p4d: serving " << config.root << " on " << (config.ssl ? "ssl:" : "") << host << ":"
+            << ntohs(bound.sin_port) << std::endl;
 
   ::signal(SIGPIPE, SIG_IGN);
   const CommandTable table = make_command_table();
