@@ -98,9 +98,7 @@ void login(Session& session, const std::vector<std::string>& args) {
 
 void logout(Session& session, const std::vector<std::string>& args) {
   if (!args.empty() && args.front() != "-a") session.usage(args.front());
-  auto remove = session.store.prepare("DELETE FROM tickets WHERE user = ?1");
-  remove.bind(1, session.request.user);
-  remove.run();
+  session.store.run("DELETE FROM tickets WHERE user = ?1", session.request.user);
   session.out.forget_ticket(session.request.user);
   session.out.info("User " + session.request.user + " logged out.");
 }
@@ -125,9 +123,7 @@ void passwd(Session& session, const std::vector<std::string>& args) {
   auto update = session.store.prepare("UPDATE users SET password = ?2 WHERE name = ?1");
   update.bind(1, user).bind(2, password.empty() ? std::string() : hash_password(user, password));
   update.run();
-  auto revoke = session.store.prepare("DELETE FROM tickets WHERE user = ?1");
-  revoke.bind(1, user);
-  revoke.run();
+  session.store.run("DELETE FROM tickets WHERE user = ?1", user);
   session.out.info(password.empty() ? "Password deleted." : "Password updated.");
 }
 
@@ -173,9 +169,7 @@ void user(Session& session, const std::vector<std::string>& args) {
     return;
   }
   if (options.has('d')) {
-    auto remove = session.store.prepare("DELETE FROM users WHERE name = ?1");
-    remove.bind(1, name);
-    remove.run();
+    session.store.run("DELETE FROM users WHERE name = ?1", name);
     session.out.info("User " + name + " deleted.");
     return;
   }
@@ -281,12 +275,8 @@ void group(Session& session, const std::vector<std::string>& args) {
                    generic::usage);
     bool existed = group_exists(session, name);
     auto before = memberships(session, name);
-    auto add_group = session.store.prepare("INSERT OR IGNORE INTO groups(name) VALUES(?1)");
-    add_group.bind(1, name);
-    add_group.run();
-    auto clear = session.store.prepare("DELETE FROM group_members WHERE grp = ?1");
-    clear.bind(1, name);
-    clear.run();
+    session.store.run("INSERT OR IGNORE INTO groups(name) VALUES(?1)", name);
+    session.store.run("DELETE FROM group_members WHERE grp = ?1", name);
     for (const auto& [field, kind] : {std::pair{"Users", "user"}, std::pair{"Owners", "owner"},
                                       std::pair{"Subgroups", "subgroup"}}) {
       const auto* lines = form.lines(field);
@@ -322,11 +312,8 @@ void group(Session& session, const std::vector<std::string>& args) {
     if (!group_exists(session, name))
       session.fail("Group '" + name + "' doesn't exist.", generic::unknown);
     for (const char* sql :
-         {"DELETE FROM groups WHERE name = ?1", "DELETE FROM group_members WHERE grp = ?1"}) {
-      auto remove = session.store.prepare(sql);
-      remove.bind(1, name);
-      remove.run();
-    }
+         {"DELETE FROM groups WHERE name = ?1", "DELETE FROM group_members WHERE grp = ?1"})
+      session.store.run(sql, name);
     session.out.info("Group " + name + " deleted.");
     return;
   }

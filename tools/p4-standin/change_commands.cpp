@@ -152,9 +152,7 @@ void change_delete(Session& session, const std::string& id, bool force) {
                      " open file(s) associated with it and can't be deleted.");
     return;
   }
-  auto remove = session.store.prepare("DELETE FROM changes WHERE change = ?1");
-  remove.bind(1, number);
-  remove.run();
+  session.store.run("DELETE FROM changes WHERE change = ?1", number);
   session.out.info("Change " + id + " deleted.");
 }
 

@@ -48,16 +48,7 @@ void annotate(Session& session, const std::vector<std::string>& args) {
         lines = std::move(next);
         origins = std::move(next_origins);
       }
-      std::string rev = std::to_string(wanted->rev), change = std::to_string(wanted->change);
-      if (!options.has('q'))
-        session.out.record({{"depotFile", head.depot_file},
-                            {"rev", rev},
-                            {"change", change},
-                            {"action", wanted->action},
-                            {"type", wanted->type},
-                            {"time", std::to_string(wanted->time)}},
-                           head.depot_file + "#" + rev + " - " + wanted->action + " change " +
-                               change + " (" + wanted->type + ")");
+      if (!options.has('q')) session.out.record(revision_fields(*wanted), revision_line(*wanted));
       for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& origin = origins[i];
         std::string lower = std::to_string(options.has('c') ? origin.change : origin.rev);

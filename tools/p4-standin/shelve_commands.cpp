@@ -38,9 +38,7 @@ void delete_shelf(Session& session, const std::string& id) {
   auto change = own_pending(session, id);
   if (!has_shelved_files(session, change.number))
     session.fail("No shelved files in changelist to delete.", generic::empty);
-  auto remove = session.store.prepare("DELETE FROM shelved WHERE change = ?1");
-  remove.bind(1, change.number);
-  remove.run();
+  session.store.run("DELETE FROM shelved WHERE change = ?1", change.number);
   session.out.info("Shelved change " + id + " deleted.");
 }
 
@@ -67,9 +65,7 @@ void shelve(Session& session, const std::vector<std::string>& args) {
         "Shelve aborted -- fix problems then use 'p4 shelve -c " + options.value('c') + "'.",
         generic::empty);
   }
-  auto clear = session.store.prepare("DELETE FROM shelved WHERE change = ?1");
-  clear.bind(1, change.number);
-  clear.run();
+  session.store.run("DELETE FROM shelved WHERE change = ?1", change.number);
   session.out.info("Shelving files for change " + options.value('c') + ".");
   for (const auto& file : files) {
     std::string content;

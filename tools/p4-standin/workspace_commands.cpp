@@ -97,11 +97,8 @@ void delete_workspace(Session& session, const std::string& name) {
                      "force the delete of another user's client.",
                  generic::context);
   for (const char* sql :
-       {"DELETE FROM clients WHERE name = ?1", "DELETE FROM have WHERE client = ?1"}) {
-    auto remove = session.store.prepare(sql);
-    remove.bind(1, name);
-    remove.run();
-  }
+       {"DELETE FROM clients WHERE name = ?1", "DELETE FROM have WHERE client = ?1"})
+    session.store.run(sql, name);
   session.out.info("Client " + name + " deleted.");
 }
 
