@@ -358,10 +358,10 @@ void depots(Session& session, const std::vector<std::string>& args) {
 
 void add_account_commands(CommandTable& table) {
   table["info"] = {info, false};
-  table["login"] = {login, true};
-  table["logout"] = {logout, true};
+  table["login"] = {login, true, false};
+  table["logout"] = {logout, true, false};
   table["passwd"] = {passwd, true};
-  table["user"] = {user, true};
+  table["user"] = {user, true, false};
   table["users"] = {users, false};
   table["groups"] = {groups, false};
   table["group"] = {group, true};

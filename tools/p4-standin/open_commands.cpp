@@ -291,8 +291,8 @@ void opened(Session& session, const std::vector<std::string>& args) {
                        {"type", file.type},
                        {"user", file.user},
                        {"client", file.client}};
-      if (file.locked)
-        fields.emplace_back(file.client == session.request.client ? "ourLock" : "otherLock", "");
+      // The opening that holds the lock carries the mark, whoever asks.
+      if (file.locked) fields.emplace_back("ourLock", "");
       std::string text = file.depot_file + "#" + rev + " - " + file.action + " " +
                          change_phrase(file.change) + " (" + file.type + ")";
       if (file.client != session.request.client) text += " by " + file.user + "@" + file.client;

@@ -13,6 +13,17 @@ namespace standin {
 
 namespace {
 
+// Regular files at or below a local path (the path itself when it names a file).
+std::vector<std::string> files_below(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) return {path};
+  std::vector<std::string> found;
+  for (std::filesystem::recursive_directory_iterator walk(path, error), end; !error && walk != end;
+       walk.increment(error))
+    if (walk->is_regular_file()) found.push_back(walk->path().string());
+  return found;
+}
+
 void reconcile(Session& session, const std::vector<std::string>& args) {
   Options options(args, "eadnfc:m");
   if (options.invalid()) session.usage(*options.invalid());
@@ -49,11 +60,7 @@ void reconcile(Session& session, const std::vector<std::string>& args) {
     if (adds) {
       std::string client = session.client_path(std::string(literal_prefix(*pattern)));
       std::string folder = client.empty() ? workspace.root : client_to_local(workspace, client);
-      std::error_code error;
-      for (std::filesystem::recursive_directory_iterator walk(folder, error), end;
-           !error && walk != end; walk.increment(error)) {
-        if (!walk->is_regular_file()) continue;
-        std::string local = walk->path().string();
+      for (const auto& local : files_below(folder)) {
         auto client_file = local_to_client(workspace, local);
         auto depot_file = client_file ? client_to_depot(workspace, *client_file) : std::nullopt;
         if (!depot_file || known.count(*depot_file) || !wildcard_match(*pattern, *depot_file))

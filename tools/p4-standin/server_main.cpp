@@ -91,7 +91,7 @@ void run_command(const CommandTable& table, const ServerConfig& config, Request&
     Transaction transaction(store, found->second.writes);
     bool exempt = request.command == "login" || request.command == "info";
     if (exempt || authorised(session)) {
-      if (found->second.writes) ensure_user(session);
+      if (found->second.records_user) ensure_user(session);
       try {
         found->second.run(session, request.args);
       } catch (const CommandFailed&) {
