@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,7 +43,10 @@ std::optional<std::string> read_file(const std::string& path) {
 bool write_file_atomically(const std::string& path, std::string_view bytes, bool writable) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  std::string temporary = path + ".standin-tmp";
+  // Unique per write: several connections may write the same path at once.
+  static std::atomic<unsigned> sequence{0};
+  std::string temporary =
+      path + ".standin-tmp." + std::to_string(::getpid()) + "." + std::to_string(++sequence);
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool written = write_all(fd, bytes);
