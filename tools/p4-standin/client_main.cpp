@@ -193,11 +193,10 @@ std::pair<std::string, std::string> split_port(std::string port) {
   return {port.substr(0, colon), port.substr(colon + 1)};
 }
 
-void connect_failure(const std::string& port, const std::string& target, const std::string& why) {
+void connect_failure(const std::string& target, const std::string& why) {
   std::cerr << "Perforce client error:\n\tConnect to server failed; check $P4PORT.\n"
             << "\tTCP connect to " << target << " failed.\n"
             << "\t" << why << "\n";
-  (void)port;
 }
 
 std::optional<Connection> connect_to(const std::string& port) {
@@ -208,7 +207,7 @@ std::optional<Connection> connect_to(const std::string& port) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (int error = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); error != 0) {
-    connect_failure(port, target, std::string("getaddrinfo: ") + ::gai_strerror(error));
+    connect_failure(target, std::string("getaddrinfo: ") + ::gai_strerror(error));
     return std::nullopt;
   }
   Connection connection;
@@ -221,7 +220,7 @@ std::optional<Connection> connect_to(const std::string& port) {
   int error = errno;
   ::freeaddrinfo(found);
   if (result != 0) {
-    connect_failure(port, target, "connect: " + connection.address + ": " + std::strerror(error));
+    connect_failure(target, "connect: " + connection.address + ": " + std::strerror(error));
     ::close(connection.fd);
     return std::nullopt;
   }

@@ -38,7 +38,7 @@ void settle(Session& session, Catalog& catalog, const Pending& pending, std::int
 void resolve(Session& session, const std::vector<std::string>& args) {
   Options options(args, "a.nfo");
   if (options.invalid()) session.usage(*options.invalid());
-  const auto& workspace = session.workspace();
+  session.workspace();
   std::string mode = options.value('a');
   bool preview = options.has('n');
   if (!preview && (!options.has('a') || (mode != "m" && mode != "t" && mode != "y")))
@@ -118,7 +118,6 @@ void resolve(Session& session, const std::vector<std::string>& args) {
                          local + " - " + how + " " + from);
     }
   }
-  (void)workspace;
   if (!any && targets.empty()) session.out.warning("No file(s) to resolve.");
 }
 

@@ -85,9 +85,9 @@ void run_command(const CommandTable& table, const ServerConfig& config, Request&
     reply.error("Unknown command.  Try 'p4 help' for info.", generic::usage);
     return;
   }
-  Store store(config.root + "/db.sqlite");
-  Session session(store, reply, request, config);
   try {
+    Store store(config.root + "/db.sqlite");
+    Session session(store, reply, request, config);
     Transaction transaction(store, found->second.writes);
     bool exempt = request.command == "login" || request.command == "info";
     if (exempt || authorised(session)) {
@@ -101,6 +101,9 @@ void run_command(const CommandTable& table, const ServerConfig& config, Request&
     transaction.commit();
   } catch (const StoreError& error) {
     reply.error(std::string("Database error: ") + error.what(), generic::fault, severity::fatal);
+  } catch (const std::exception& error) {
+    // One failing command must never take the server down with it.
+    reply.error(std::string("Internal error: ") + error.what(), generic::fault, severity::fatal);
   }
 }
 
