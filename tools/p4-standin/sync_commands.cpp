@@ -28,15 +28,22 @@ void sync(Session& session, const std::vector<std::string>& args) {
     if (!pattern) continue;
     std::vector<Planned> plan;
     std::int64_t total_size = 0;
+    bool matched = false;
     for (auto& head : catalog.heads(*pattern)) {
       Planned entry{head, catalog.at(head.depot_file, argument.revision, workspace.name),
                     catalog.have(workspace.name, head.depot_file),
                     session.local_path(head.depot_file)};
       if (entry.local.empty()) continue;
+      matched = true;
       std::int64_t wanted = entry.target && !entry.target->deleted() ? entry.target->rev : 0;
       if (wanted == entry.have && !options.has('f')) continue;
       if (entry.target) total_size += entry.target->size;
       plan.push_back(std::move(entry));
+    }
+    if (!matched) {
+      session.out.warning(options.operands().empty() ? "No such file(s)."
+                                                     : target + " - no such file(s).");
+      continue;
     }
     if (plan.empty()) {
       session.out.warning(options.operands().empty() ? "File(s) up-to-date."
