@@ -182,8 +182,12 @@ int server_main(int argc, char** argv) {
   sockaddr_in bound{};
   bound.sin_family = AF_INET;
   bound.sin_port = htons(static_cast<std::uint16_t>(std::atoi(port.c_str())));
-  if (::inet_pton(AF_INET, host.c_str(), &bound.sin_addr) != 1 ||
-      ::bind(listener, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+  if (::inet_pton(AF_INET, host.c_str(), &bound.sin_addr) != 1)
+    usage_exit("the host must be a numeric IPv4 address or localhost");
+  // No real TLS and simple passwords: never reachable from other machines.
+  if ((ntohl(bound.sin_addr.s_addr) >> 24) != 127)
+    usage_exit("the stand-in listens on loopback only");
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
       ::listen(listener, 128) != 0) {
     std::cerr << "p4d: cannot listen on " << host << ":" << port << ": " << std::strerror(errno)
               << "\n";
