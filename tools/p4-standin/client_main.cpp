@@ -6,6 +6,7 @@
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -331,25 +332,31 @@ bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
   return false;
 }
 
+// Prints the prompt and reads one line, without echo when typed at a terminal.
+std::string prompt_secret(const char* prompt) {
+  std::cout << prompt << std::flush;
+  termios saved{};
+  bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string line;
+  std::getline(std::cin, line);
+  if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::cout << "\n" << std::flush;
+  return line;
+}
+
 // What the command reads from standard input, read before connecting.
 std::string command_input(const std::vector<std::string>& args) {
   const std::string& command = args.front();
-  if (command == "login" && !has_flag(args, "-s")) {
-    std::cout << "Enter password: " << std::flush;
-    std::string line;
-    std::getline(std::cin, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::cout << "\n" << std::flush;
-    return line;
-  }
+  if (command == "login" && !has_flag(args, "-s")) return prompt_secret("Enter password: ");
   if (command == "passwd" && !has_flag(args, "-P")) {
-    std::string first, second;
-    std::cout << "Enter new password: " << std::flush;
-    std::getline(std::cin, first);
-    std::cout << "\nRe-enter new password: " << std::flush;
-    std::getline(std::cin, second);
-    std::cout << "\n" << std::flush;
-    return first + "\n" + second;
+    std::string first = prompt_secret("Enter new password: ");
+    return first + "\n" + prompt_secret("Re-enter new password: ");
   }
   if (has_flag(args, "-i")) return read_all(std::cin);
   return {};
