@@ -48,7 +48,7 @@ expect_out_has '"user":"bob","client":"bob-ws"' "opened -a shows the other opene
 run -u bob -c bob-ws lock //depot/Content/Hero.uasset
 expect_out "//depot/Content/Hero.uasset - locking" "lock"
 run -ztag -Mj opened -a //depot/Content/...
-expect_out_has '"otherLock":""' "a lock held elsewhere"
+expect_out_has '"user":"bob","client":"bob-ws","ourLock":""' "the locking opening is marked"
 run -u bob -c bob-ws revert //depot/Content/Hero.uasset
 expect_out "//depot/Content/Hero.uasset#1 - was edit, unlocked and reverted" "revert locked"
 
@@ -154,6 +154,17 @@ run -ztag -Mj reconcile -e -a -d //...
 expect_out_has '"action":"edit"' "reconcile edit"
 expect_out_has '"action":"add"' "reconcile add"
 expect_out_has '"action":"delete"' "reconcile delete"
+
+echo single >Source/single.h
+run -ztag -Mj reconcile -e -a -d "$work/alice/Source/single.h"
+expect_out "{\"depotFile\":\"//depot/Source/single.h\",\"clientFile\":\"$work/alice/Source/single.h\",\"workRev\":\"1\",\"action\":\"add\",\"type\":\"text\"}" "reconcile of one local file"
+run -ztag -Mj reconcile -e -a -d //depot/Source/...
+expect_out '{"data":"//depot/Source/... - no file(s) to reconcile.\n","generic":17,"severity":2}' "nothing left to reconcile"
+
+# Users appear when they first change something, not when their form is read.
+p4 -u carol user -o >/dev/null
+run -ztag -Mj users
+grep -q '"User":"carol"' <<<"$out" && fail "user -o must not create the user"
 
 # Groups.
 printf 'Group:\tartists\nUsers:\n\talice\n\tbob\n' | p4 group -i >/dev/null

@@ -38,4 +38,6 @@ run -p 127.0.0.1:1 info
 expect_status 1 "server down"
 expect_err_has "Connect to server failed; check \$P4PORT." "server down message"
 expect_err_has "TCP connect to 127.0.0.1:1 failed." "server down target"
+"$bin_dir/p4d" -r "$work/elsewhere" -p 0.0.0.0:0 2>"$work/err" && fail "p4d must refuse a non-loopback address"
+grep -q "loopback only" "$work/err" || fail "refusal message: $(cat "$work/err")"
 finish

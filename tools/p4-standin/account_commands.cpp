@@ -31,9 +31,9 @@ void info(Session& session, const std::vector<std::string>& args) {
   std::string text = "User name: " + request.user + "\n";
   if (session.has_workspace()) {
     const auto& workspace = session.workspace();
-    fields.insert(fields.end(), {{"clientName", workspace.name},
-                                 {"clientRoot", workspace.root},
-                                 {"clientLock", "none"}});
+    fields.insert(
+        fields.end(),
+        {{"clientName", workspace.name}, {"clientRoot", workspace.root}, {"clientLock", "none"}});
     text += "Client name: " + workspace.name + "\nClient host: " + workspace.host +
             "\nClient root: " + workspace.root + "\n";
   } else {
@@ -91,16 +91,14 @@ void login(Session& session, const std::vector<std::string>& args) {
     session.fail("Password invalid.", generic::illegal);
   std::string ticket = issue_ticket(session, user);
   session.out.ticket(user, ticket);
-  session.out.record({{"User", user},
-                      {"Expiration", std::to_string(session.now + session.config.ticket_seconds)}},
-                     "User " + user + " logged in.");
+  session.out.record(
+      {{"User", user}, {"Expiration", std::to_string(session.now + session.config.ticket_seconds)}},
+      "User " + user + " logged in.");
 }
 
 void logout(Session& session, const std::vector<std::string>& args) {
   if (!args.empty() && args.front() != "-a") session.usage(args.front());
-  auto remove = session.store.prepare("DELETE FROM tickets WHERE user = ?1");
-  remove.bind(1, session.request.user);
-  remove.run();
+  session.store.run("DELETE FROM tickets WHERE user = ?1", session.request.user);
   session.out.forget_ticket(session.request.user);
   session.out.info("User " + session.request.user + " logged out.");
 }
@@ -125,9 +123,7 @@ void passwd(Session& session, const std::vector<std::string>& args) {
   auto update = session.store.prepare("UPDATE users SET password = ?2 WHERE name = ?1");
   update.bind(1, user).bind(2, password.empty() ? std::string() : hash_password(user, password));
   update.run();
-  auto revoke = session.store.prepare("DELETE FROM tickets WHERE user = ?1");
-  revoke.bind(1, user);
-  revoke.run();
+  session.store.run("DELETE FROM tickets WHERE user = ?1", user);
   session.out.info(password.empty() ? "Password deleted." : "Password updated.");
 }
 
@@ -143,7 +139,8 @@ std::vector<UserRecord> load_users(Session& session, const std::string& only) {
   query.bind(1, only);
   std::vector<UserRecord> users;
   while (query.step())
-    users.push_back({query.text(0), query.text(1), query.text(2), query.number(3), query.number(4)});
+    users.push_back(
+        {query.text(0), query.text(1), query.text(2), query.number(3), query.number(4)});
   return users;
 }
 
@@ -166,15 +163,13 @@ void user(Session& session, const std::vector<std::string>& args) {
         .bind(3, full_name.empty() ? saved_name : full_name)
         .bind(4, session.now);
     upsert.run();
-    bool unchanged = !before.empty() && before.front().email == email &&
-                     before.front().full_name == full_name;
+    bool unchanged =
+        !before.empty() && before.front().email == email && before.front().full_name == full_name;
     session.out.info("User " + saved_name + (unchanged ? " not changed." : " saved."));
     return;
   }
   if (options.has('d')) {
-    auto remove = session.store.prepare("DELETE FROM users WHERE name = ?1");
-    remove.bind(1, name);
-    remove.run();
+    session.store.run("DELETE FROM users WHERE name = ?1", name);
     session.out.info("User " + name + " deleted.");
     return;
   }
@@ -235,7 +230,7 @@ bool group_exists(Session& session, const std::string& group) {
 void groups(Session& session, const std::vector<std::string>& args) {
   Options options(args, "u:iv");
   if (options.invalid()) session.usage(*options.invalid());
-  std::string member = options.has('u') ? options.value('u')
+  std::string member = options.has('u')             ? options.value('u')
                        : options.operands().empty() ? std::string()
                                                     : options.operands().front();
   std::set<std::string> printed;
@@ -280,12 +275,8 @@ void group(Session& session, const std::vector<std::string>& args) {
                    generic::usage);
     bool existed = group_exists(session, name);
     auto before = memberships(session, name);
-    auto add_group = session.store.prepare("INSERT OR IGNORE INTO groups(name) VALUES(?1)");
-    add_group.bind(1, name);
-    add_group.run();
-    auto clear = session.store.prepare("DELETE FROM group_members WHERE grp = ?1");
-    clear.bind(1, name);
-    clear.run();
+    session.store.run("INSERT OR IGNORE INTO groups(name) VALUES(?1)", name);
+    session.store.run("DELETE FROM group_members WHERE grp = ?1", name);
     for (const auto& [field, kind] : {std::pair{"Users", "user"}, std::pair{"Owners", "owner"},
                                       std::pair{"Subgroups", "subgroup"}}) {
       const auto* lines = form.lines(field);
@@ -301,26 +292,28 @@ void group(Session& session, const std::vector<std::string>& args) {
       }
     }
     auto after = memberships(session, name);
-    bool same = before.size() == after.size() &&
-                std::equal(before.begin(), before.end(), after.begin(),
-                           [](const Membership& a, const Membership& b) {
-                             return a.name == b.name && a.kind == b.kind;
-                           });
+    bool same =
+        before.size() == after.size() && std::equal(before.begin(), before.end(), after.begin(),
+                                                    [](const Membership& a, const Membership& b) {
+                                                      return a.name == b.name && a.kind == b.kind;
+                                                    });
     session.out.info("Group " + name +
-                     (!existed ? " created." : same ? " not updated." : " updated."));
+                     (!existed ? " created."
+                      : same   ? " not updated."
+                               : " updated."));
     return;
   }
   if (options.operands().empty())
-    session.fail("Usage: group [ -a|-A ] [ -d | -o | -i ] groupname\nMissing/wrong number of arguments.",
-                 generic::usage);
+    session.fail(
+        "Usage: group [ -a|-A ] [ -d | -o | -i ] groupname\nMissing/wrong number of arguments.",
+        generic::usage);
   std::string name = options.operands().front();
   if (options.has('d')) {
-    if (!group_exists(session, name)) session.fail("Group '" + name + "' doesn't exist.", generic::unknown);
-    for (const char* sql : {"DELETE FROM groups WHERE name = ?1", "DELETE FROM group_members WHERE grp = ?1"}) {
-      auto remove = session.store.prepare(sql);
-      remove.bind(1, name);
-      remove.run();
-    }
+    if (!group_exists(session, name))
+      session.fail("Group '" + name + "' doesn't exist.", generic::unknown);
+    for (const char* sql :
+         {"DELETE FROM groups WHERE name = ?1", "DELETE FROM group_members WHERE grp = ?1"})
+      session.store.run(sql, name);
     session.out.info("Group " + name + " deleted.");
     return;
   }
@@ -338,7 +331,8 @@ void group(Session& session, const std::vector<std::string>& args) {
       "# A Perforce Group Specification.\n#\n#  Group:       The name of the group.\n"
       "#  Subgroups:   Other groups automatically included in this group.\n"
       "#  Owners:      Users allowed to change this group without requiring super\n"
-      "#               access permission.\n#  Users:       The users in the group.  One per line.\n\n",
+      "#               access permission.\n#  Users:       The users in the group.  One per "
+      "line.\n\n",
       form);
 }
 
@@ -364,10 +358,10 @@ void depots(Session& session, const std::vector<std::string>& args) {
 
 void add_account_commands(CommandTable& table) {
   table["info"] = {info, false};
-  table["login"] = {login, true};
-  table["logout"] = {logout, true};
+  table["login"] = {login, true, false};
+  table["logout"] = {logout, true, false};
   table["passwd"] = {passwd, true};
-  table["user"] = {user, true};
+  table["user"] = {user, true, false};
   table["users"] = {users, false};
   table["groups"] = {groups, false};
   table["group"] = {group, true};

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -42,7 +43,10 @@ std::optional<std::string> read_file(const std::string& path) {
 bool write_file_atomically(const std::string& path, std::string_view bytes, bool writable) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  std::string temporary = path + ".standin-tmp";
+  // Unique per write: several connections may write the same path at once.
+  static std::atomic<unsigned> sequence{0};
+  std::string temporary =
+      path + ".standin-tmp." + std::to_string(::getpid()) + "." + std::to_string(++sequence);
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) return false;
   bool written = write_all(fd, bytes);
@@ -56,19 +60,20 @@ bool write_file_atomically(const std::string& path, std::string_view bytes, bool
 }
 
 bool file_exists(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 void set_writable(const std::string& path, bool writable) {
-  struct stat info{};
+  struct stat info {};
   if (::stat(path.c_str(), &info) != 0) return;
-  mode_t mode = writable ? (info.st_mode | S_IWUSR) : (info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
+  mode_t mode =
+      writable ? (info.st_mode | S_IWUSR) : (info.st_mode & ~(S_IWUSR | S_IWGRP | S_IWOTH));
   ::chmod(path.c_str(), mode & 07777);
 }
 
 bool is_writable(const std::string& path) {
-  struct stat info{};
+  struct stat info {};
   return ::stat(path.c_str(), &info) == 0 && (info.st_mode & S_IWUSR);
 }
 

@@ -63,7 +63,8 @@ bool ticket_expired(Session& session) {
 
 std::string issue_ticket(Session& session, const std::string& user) {
   std::string ticket = random_hex(16);
-  auto insert = session.store.prepare("INSERT INTO tickets(ticket, user, expires) VALUES(?1, ?2, ?3)");
+  auto insert =
+      session.store.prepare("INSERT INTO tickets(ticket, user, expires) VALUES(?1, ?2, ?3)");
   insert.bind(1, ticket).bind(2, user).bind(3, session.now + session.config.ticket_seconds);
   insert.run();
   return ticket;

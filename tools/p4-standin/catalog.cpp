@@ -12,15 +12,15 @@ constexpr const char* revision_columns =
     "depot_file, rev, change, action, type, digest, size, time";
 
 Revision read_revision(const Statement& row) {
-  return {row.text(0), row.number(1), row.number(2), row.text(3), row.text(4),
-          row.text(5), row.number(6), row.number(7)};
+  return {row.text(0), row.number(1), row.number(2), row.text(3),
+          row.text(4), row.text(5),   row.number(6), row.number(7)};
 }
 
 constexpr const char* open_columns =
     "client, depot_file, user, action, type, change, base_rev, locked";
 
 OpenFile read_open(const Statement& row) {
-  return {row.text(0), row.text(1), row.text(2),    row.text(3),
+  return {row.text(0), row.text(1),   row.text(2),   row.text(3),
           row.text(4), row.number(5), row.number(6), row.number(7) != 0};
 }
 
@@ -31,7 +31,32 @@ std::optional<std::int64_t> parse_number(std::string_view text) {
   return value;
 }
 
+// Every row of a query over one key, read by `read`.
+template <typename Row, typename Key>
+std::vector<Row> collect(Store& store, const std::string& sql, const Key& key,
+                         Row (*read)(const Statement&)) {
+  auto query = store.prepare(sql);
+  query.bind(1, key);
+  std::vector<Row> found;
+  while (query.step()) found.push_back(read(query));
+  return found;
+}
+
 }  // namespace
+
+Fields revision_fields(const Revision& revision) {
+  return {{"depotFile", revision.depot_file},
+          {"rev", std::to_string(revision.rev)},
+          {"change", std::to_string(revision.change)},
+          {"action", revision.action},
+          {"type", revision.type},
+          {"time", std::to_string(revision.time)}};
+}
+
+std::string revision_line(const Revision& revision) {
+  return revision.depot_file + "#" + std::to_string(revision.rev) + " - " + revision.action +
+         " change " + std::to_string(revision.change) + " (" + revision.type + ")";
+}
 
 std::string prefix_end(std::string_view prefix) { return std::string(prefix) + "\xff"; }
 
@@ -45,7 +70,8 @@ std::vector<Revision> Catalog::heads(std::string_view pattern) {
   bool exact = prefix.size() == pattern.size();
   while (query.step()) {
     std::string path = query.text(0);
-    if (exact ? path == pattern : wildcard_match(pattern, path)) found.push_back(read_revision(query));
+    if (exact ? path == pattern : wildcard_match(pattern, path))
+      found.push_back(read_revision(query));
   }
   return found;
 }
@@ -67,21 +93,17 @@ std::optional<Revision> Catalog::revision(std::string_view depot_file, std::int6
 }
 
 std::vector<Revision> Catalog::history(std::string_view depot_file) {
-  auto query = store_.prepare(std::string("SELECT ") + revision_columns +
-                              " FROM revisions WHERE depot_file = ?1 ORDER BY rev DESC");
-  query.bind(1, depot_file);
-  std::vector<Revision> found;
-  while (query.step()) found.push_back(read_revision(query));
-  return found;
+  return collect(store_,
+                 std::string("SELECT ") + revision_columns +
+                     " FROM revisions WHERE depot_file = ?1 ORDER BY rev DESC",
+                 depot_file, read_revision);
 }
 
 std::vector<Revision> Catalog::revisions_in_change(std::int64_t change) {
-  auto query = store_.prepare(std::string("SELECT ") + revision_columns +
-                              " FROM revisions WHERE change = ?1 ORDER BY depot_file");
-  query.bind(1, change);
-  std::vector<Revision> found;
-  while (query.step()) found.push_back(read_revision(query));
-  return found;
+  return collect(store_,
+                 std::string("SELECT ") + revision_columns +
+                     " FROM revisions WHERE change = ?1 ORDER BY depot_file",
+                 change, read_revision);
 }
 
 std::optional<Revision> Catalog::at(std::string_view depot_file, std::string_view spec,
@@ -140,16 +162,13 @@ std::vector<OpenFile> Catalog::opened(std::string_view pattern, std::string_view
 }
 
 std::vector<OpenFile> Catalog::opened_in_change(std::int64_t change) {
-  auto query = store_.prepare(std::string("SELECT ") + open_columns +
-                              " FROM opened WHERE change = ?1 ORDER BY depot_file");
-  query.bind(1, change);
-  std::vector<OpenFile> found;
-  while (query.step()) found.push_back(read_open(query));
-  return found;
+  return collect(
+      store_,
+      std::string("SELECT ") + open_columns + " FROM opened WHERE change = ?1 ORDER BY depot_file",
+      change, read_open);
 }
 
-std::optional<OpenFile> Catalog::opened_file(std::string_view client,
-                                             std::string_view depot_file) {
+std::optional<OpenFile> Catalog::opened_file(std::string_view client, std::string_view depot_file) {
   auto query = store_.prepare(std::string("SELECT ") + open_columns +
                               " FROM opened WHERE client = ?1 AND depot_file = ?2");
   query.bind(1, client).bind(2, depot_file);

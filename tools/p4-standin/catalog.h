@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "reply.h"
 #include "store.h"
 
 namespace standin {
@@ -59,6 +60,11 @@ class Catalog {
  private:
   Store& store_;
 };
+
+// A revision as files, print and annotate report it: record fields and "//f#2 - edit change 5
+// (text)".
+Fields revision_fields(const Revision& revision);
+std::string revision_line(const Revision& revision);
 
 // Bounds for a range query over paths starting with a pattern's literal prefix.
 std::string prefix_end(std::string_view prefix);

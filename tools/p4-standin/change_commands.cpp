@@ -77,7 +77,9 @@ std::string trimmed(std::string text) {
 void change_input(Session& session, bool force) {
   session.workspace();
   Form form = parse_form(session.request.input);
-  if (!form.has("Change")) session.fail("Error in change specification.\nMissing required field 'Change'.", generic::illegal);
+  if (!form.has("Change"))
+    session.fail("Error in change specification.\nMissing required field 'Change'.",
+                 generic::illegal);
   std::string description = form.value("Description");
   if (trimmed(description).empty() || trimmed(description) == description_placeholder)
     session.fail("Change description missing.  You must enter one.", generic::usage);
@@ -109,8 +111,9 @@ void change_input(Session& session, bool force) {
     }
     for (const auto& path : listed) {
       if (!catalog.opened_file(session.request.client, path))
-        session.fail("Can't include file(s) not already opened.\nOpen new files with p4 add, p4 edit, etc.",
-                     generic::usage);
+        session.fail(
+            "Can't include file(s) not already opened.\nOpen new files with p4 add, p4 edit, etc.",
+            generic::usage);
     }
     if (!created)
       for (auto file : catalog.opened_in_change(number))
@@ -134,7 +137,8 @@ void change_delete(Session& session, const std::string& id, bool force) {
   std::int64_t number = change_number(session, id);
   auto change = load_change(session, number);
   if (!change) session.fail("Change " + id + " unknown.", generic::unknown);
-  if (change->status != "pending") session.fail("Change " + id + " is already committed.", generic::context);
+  if (change->status != "pending")
+    session.fail("Change " + id + " is already committed.", generic::context);
   if (change->user != session.request.user && !force)
     session.fail("Change " + id + " can only be updated by user " + change->user +
                      ", or by admin user with -f.",
@@ -148,9 +152,7 @@ void change_delete(Session& session, const std::string& id, bool force) {
                      " open file(s) associated with it and can't be deleted.");
     return;
   }
-  auto remove = session.store.prepare("DELETE FROM changes WHERE change = ?1");
-  remove.bind(1, number);
-  remove.run();
+  session.store.run("DELETE FROM changes WHERE change = ?1", number);
   session.out.info("Change " + id + " deleted.");
 }
 
@@ -160,7 +162,8 @@ void change(Session& session, const std::vector<std::string>& args) {
   if (options.has('i')) return change_input(session, options.has('f'));
   if (options.has('d')) {
     if (options.operands().empty())
-      session.fail("Usage: change -d [-f] changelist#\nMissing/wrong number of arguments.", generic::usage);
+      session.fail("Usage: change -d [-f] changelist#\nMissing/wrong number of arguments.",
+                   generic::usage);
     return change_delete(session, options.operands().front(), options.has('f'));
   }
   change_output(session, options.operands());
@@ -178,9 +181,10 @@ std::string shortened(const std::string& description) {
 std::set<std::int64_t> changes_touching(Session& session, const std::string& pattern) {
   std::set<std::int64_t> found;
   std::string_view prefix = literal_prefix(pattern);
-  for (const char* sql : {"SELECT depot_file, change FROM revisions WHERE depot_file >= ?1 AND depot_file < ?2",
-                          "SELECT depot_file, change FROM opened WHERE depot_file >= ?1 AND depot_file < ?2",
-                          "SELECT depot_file, change FROM shelved WHERE depot_file >= ?1 AND depot_file < ?2"}) {
+  for (const char* sql :
+       {"SELECT depot_file, change FROM revisions WHERE depot_file >= ?1 AND depot_file < ?2",
+        "SELECT depot_file, change FROM opened WHERE depot_file >= ?1 AND depot_file < ?2",
+        "SELECT depot_file, change FROM shelved WHERE depot_file >= ?1 AND depot_file < ?2"}) {
     auto query = session.store.prepare(sql);
     query.bind(1, prefix).bind(2, prefix_end(prefix));
     while (query.step())
@@ -213,7 +217,8 @@ void changes(Session& session, const std::vector<std::string>& args) {
       ++shown;
       auto change = *load_change(session, number);
       bool full = options.has('l') || options.has('L');
-      std::string desc = full ? description_text(change.description) : shortened(change.description);
+      std::string desc =
+          full ? description_text(change.description) : shortened(change.description);
       Fields fields = {{"change", std::to_string(number)},
                        {"time", std::to_string(change.time)},
                        {"user", change.user},
@@ -245,9 +250,10 @@ void describe(Session& session, const std::vector<std::string>& args) {
   Options options(args, "sSd.m:");
   if (options.invalid()) session.usage(*options.invalid());
   if (options.operands().empty())
-    session.fail("Usage: describe [-d<flags> -m -s -S -f -O -I] changelist# ...\n"
-                 "Missing/wrong number of arguments.",
-                 generic::usage);
+    session.fail(
+        "Usage: describe [-d<flags> -m -s -S -f -O -I] changelist# ...\n"
+        "Missing/wrong number of arguments.",
+        generic::usage);
   Catalog catalog(session.store);
   for (const auto& id : options.operands()) {
     std::int64_t number = change_number(session, id);
@@ -300,8 +306,8 @@ void describe(Session& session, const std::vector<std::string>& args) {
                                    {"type" + n, entry.type},
                                    {"rev" + n, std::to_string(entry.rev)}});
       if (!entry.digest.empty())
-        fields.insert(fields.end(), {{"fileSize" + n, std::to_string(entry.size)},
-                                     {"digest" + n, entry.digest}});
+        fields.insert(fields.end(),
+                      {{"fileSize" + n, std::to_string(entry.size)}, {"digest" + n, entry.digest}});
       text += "\n... " + entry.depot_file + "#" + std::to_string(entry.rev) + " " + entry.action;
     }
     session.out.record(fields, text + "\n");

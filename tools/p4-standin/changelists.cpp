@@ -14,8 +14,13 @@ std::optional<Changelist> load_change(Session& session, std::int64_t number) {
 }
 
 std::int64_t create_change(Session& session, const std::string& description) {
-  Changelist change{session.store.next_counter("change"), session.request.client,
-                    session.request.user, "pending", description, "public", session.now};
+  Changelist change{session.store.next_counter("change"),
+                    session.request.client,
+                    session.request.user,
+                    "pending",
+                    description,
+                    "public",
+                    session.now};
   save_change(session, change);
   return change.number;
 }
@@ -42,9 +47,11 @@ bool has_shelved_files(Session& session, std::int64_t number) {
 
 std::int64_t change_number(Session& session, const std::string& text) {
   std::int64_t number = 0;
-  if (text.empty() || text.size() > 18) session.fail("Invalid changelist number '" + text + "'.", generic::usage);
+  if (text.empty() || text.size() > 18)
+    session.fail("Invalid changelist number '" + text + "'.", generic::usage);
   for (char c : text) {
-    if (c < '0' || c > '9') session.fail("Invalid changelist number '" + text + "'.", generic::usage);
+    if (c < '0' || c > '9')
+      session.fail("Invalid changelist number '" + text + "'.", generic::usage);
     number = number * 10 + (c - '0');
   }
   return number;

@@ -60,7 +60,8 @@ bool KeyedFile::put(const std::string& key, const std::string& value) const {
   std::string text;
   for (const auto& line : kept) text += line + "\n";
   // Secrets live here: create the temporary file 0600 before anything is written.
-  std::string temporary = path_ + ".tmp";
+  // One temporary name per process, so that clients saving at the same time never share one.
+  std::string temporary = path_ + ".tmp." + std::to_string(::getpid());
   int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) return false;
   ::fchmod(fd, 0600);

@@ -1,11 +1,12 @@
 // p4: the stand-in client. Reads its settings, connects to the server, checks the
 // server's fingerprint, sends the command and relays the answer as it streams in.
+#include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
-#include <arpa/inet.h>
 #include <pwd.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -125,12 +126,24 @@ std::optional<Settings> parse_settings(int argc, char** argv, int& exit_code) {
     };
     bool ok = true;
     switch (arg[1]) {
-      case 'p': ok = value(settings.port); break;
-      case 'u': ok = value(settings.user); break;
-      case 'c': ok = value(settings.client); break;
-      case 'P': ok = value(settings.password); break;
-      case 'H': ok = value(settings.host); break;
-      case 'd': ok = value(settings.cwd); break;
+      case 'p':
+        ok = value(settings.port);
+        break;
+      case 'u':
+        ok = value(settings.user);
+        break;
+      case 'c':
+        ok = value(settings.client);
+        break;
+      case 'P':
+        ok = value(settings.password);
+        break;
+      case 'H':
+        ok = value(settings.host);
+        break;
+      case 'd':
+        ok = value(settings.cwd);
+        break;
       case 'x': {
         std::string name;
         ok = value(name);
@@ -149,7 +162,8 @@ std::optional<Settings> parse_settings(int argc, char** argv, int& exit_code) {
         settings.json = true;
         break;
       }
-      default: ok = false;
+      default:
+        ok = false;
     }
     if (!ok) {
       exit_code = usage_error("Invalid option: " + arg + ".");
@@ -180,11 +194,10 @@ std::pair<std::string, std::string> split_port(std::string port) {
   return {port.substr(0, colon), port.substr(colon + 1)};
 }
 
-void connect_failure(const std::string& port, const std::string& target, const std::string& why) {
+void connect_failure(const std::string& target, const std::string& why) {
   std::cerr << "Perforce client error:\n\tConnect to server failed; check $P4PORT.\n"
             << "\tTCP connect to " << target << " failed.\n"
             << "\t" << why << "\n";
-  (void)port;
 }
 
 std::optional<Connection> connect_to(const std::string& port) {
@@ -195,7 +208,7 @@ std::optional<Connection> connect_to(const std::string& port) {
   hints.ai_socktype = SOCK_STREAM;
   addrinfo* found = nullptr;
   if (int error = ::getaddrinfo(host.c_str(), service.c_str(), &hints, &found); error != 0) {
-    connect_failure(port, target, std::string("getaddrinfo: ") + ::gai_strerror(error));
+    connect_failure(target, std::string("getaddrinfo: ") + ::gai_strerror(error));
     return std::nullopt;
   }
   Connection connection;
@@ -208,7 +221,7 @@ std::optional<Connection> connect_to(const std::string& port) {
   int error = errno;
   ::freeaddrinfo(found);
   if (result != 0) {
-    connect_failure(port, target, "connect: " + connection.address + ": " + std::strerror(error));
+    connect_failure(target, "connect: " + connection.address + ": " + std::strerror(error));
     ::close(connection.fd);
     return std::nullopt;
   }
@@ -227,10 +240,13 @@ std::optional<Connection> connect_to(const std::string& port) {
 std::string mismatch_banner(const std::string& address, const std::string& fingerprint) {
   return "******* WARNING P4PORT IDENTIFICATION HAS CHANGED! *******\n"
          "It is possible that someone is intercepting your connection\n"
-         "to the Perforce P4PORT '" + address + "'\n"
+         "to the Perforce P4PORT '" +
+         address +
+         "'\n"
          "If this is not a scheduled key change, then you should contact\n"
          "your Perforce administrator.\n"
-         "The fingerprint for the mismatched key sent to your client is\n" + fingerprint + "\n";
+         "The fingerprint for the mismatched key sent to your client is\n" +
+         fingerprint + "\n";
 }
 
 // The handshake's protocol checks and, for SSL, the trust check every command but "trust" makes.
@@ -263,9 +279,12 @@ int run_trust(const Settings& settings) {
   std::vector<std::string> flags(settings.args.begin() + 1, settings.args.end());
   bool yes = false, force = false;
   for (const auto& flag : flags) {
-    if (flag == "-y") yes = true;
-    else if (flag == "-f") force = true;
-    else if (flag == "-fy" || flag == "-yf") yes = force = true;
+    if (flag == "-y")
+      yes = true;
+    else if (flag == "-f")
+      force = true;
+    else if (flag == "-fy" || flag == "-yf")
+      yes = force = true;
     else {
       std::cerr << "Invalid option: " << flag << ".\n";
       return 1;
@@ -303,8 +322,7 @@ int run_trust(const Settings& settings) {
     std::cerr << "Unable to write the trust file " << trust_path() << ".\n";
     return 1;
   }
-  std::cout << "Added trust for P4PORT '" << settings.port << "' (" << connection->address
-            << ")\n";
+  std::cout << "Added trust for P4PORT '" << settings.port << "' (" << connection->address << ")\n";
   return 0;
 }
 
@@ -314,25 +332,31 @@ bool has_flag(const std::vector<std::string>& args, std::string_view flag) {
   return false;
 }
 
+// Prints the prompt and reads one line, without echo when typed at a terminal.
+std::string prompt_secret(const char* prompt) {
+  std::cout << prompt << std::flush;
+  termios saved{};
+  bool terminal = ::isatty(STDIN_FILENO) && ::tcgetattr(STDIN_FILENO, &saved) == 0;
+  if (terminal) {
+    termios quiet = saved;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  std::string line;
+  std::getline(std::cin, line);
+  if (terminal) ::tcsetattr(STDIN_FILENO, TCSAFLUSH, &saved);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  std::cout << "\n" << std::flush;
+  return line;
+}
+
 // What the command reads from standard input, read before connecting.
 std::string command_input(const std::vector<std::string>& args) {
   const std::string& command = args.front();
-  if (command == "login" && !has_flag(args, "-s")) {
-    std::cout << "Enter password: " << std::flush;
-    std::string line;
-    std::getline(std::cin, line);
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    std::cout << "\n" << std::flush;
-    return line;
-  }
+  if (command == "login" && !has_flag(args, "-s")) return prompt_secret("Enter password: ");
   if (command == "passwd" && !has_flag(args, "-P")) {
-    std::string first, second;
-    std::cout << "Enter new password: " << std::flush;
-    std::getline(std::cin, first);
-    std::cout << "\nRe-enter new password: " << std::flush;
-    std::getline(std::cin, second);
-    std::cout << "\n" << std::flush;
-    return first + "\n" + second;
+    std::string first = prompt_secret("Enter new password: ");
+    return first + "\n" + prompt_secret("Re-enter new password: ");
   }
   if (has_flag(args, "-i")) return read_all(std::cin);
   return {};
@@ -374,19 +398,24 @@ Outcome exchange(const Settings& settings, const std::vector<std::string>& args,
         else
           write_all(STDOUT_FILENO, frame->payload);
         break;
-      case frame::err: write_all(STDERR_FILENO, frame->payload); break;
+      case frame::err:
+        write_all(STDERR_FILENO, frame->payload);
+        break;
       case frame::ticket: {
         auto newline = frame->payload.find('\n');
         tickets.put(ticket_key(connection->address, frame->payload.substr(0, newline)),
                     frame->payload.substr(newline + 1));
         break;
       }
-      case frame::forget_ticket: tickets.put(ticket_key(connection->address, frame->payload), ""); break;
+      case frame::forget_ticket:
+        tickets.put(ticket_key(connection->address, frame->payload), "");
+        break;
       case frame::exit_code:
         ::close(connection->fd);
         outcome.exit_code = std::atoi(frame->payload.c_str());
         return outcome;
-      default: break;
+      default:
+        break;
     }
   }
   ::close(connection->fd);

@@ -127,8 +127,8 @@ std::optional<std::string> local_to_client(const Workspace& workspace, std::stri
 }
 
 std::string absolute_path(std::string_view cwd, std::string_view path) {
-  std::string joined = path.starts_with('/') ? std::string(path)
-                                             : std::string(cwd) + "/" + std::string(path);
+  std::string joined =
+      path.starts_with('/') ? std::string(path) : std::string(cwd) + "/" + std::string(path);
   std::vector<std::string> parts;
   std::istringstream segments(joined);
   std::string segment;

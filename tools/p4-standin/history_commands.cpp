@@ -48,20 +48,17 @@ void annotate(Session& session, const std::vector<std::string>& args) {
         lines = std::move(next);
         origins = std::move(next_origins);
       }
-      std::string rev = std::to_string(wanted->rev), change = std::to_string(wanted->change);
-      if (!options.has('q'))
-        session.out.record({{"depotFile", head.depot_file}, {"rev", rev}, {"change", change},
-                            {"action", wanted->action}, {"type", wanted->type},
-                            {"time", std::to_string(wanted->time)}},
-                           head.depot_file + "#" + rev + " - " + wanted->action + " change " +
-                               change + " (" + wanted->type + ")");
+      if (!options.has('q')) session.out.record(revision_fields(*wanted), revision_line(*wanted));
       for (std::size_t i = 0; i < lines.size(); ++i) {
         const auto& origin = origins[i];
         std::string lower = std::to_string(options.has('c') ? origin.change : origin.rev);
         std::string text = lower + ": ";
         if (options.has('u')) text += origin.user + " " + date_text(origin.time) + " ";
-        session.out.record({{"upper", lower}, {"lower", lower}, {"user", origin.user},
-                            {"client", origin.client}, {"time", time_text(origin.time)},
+        session.out.record({{"upper", lower},
+                            {"lower", lower},
+                            {"user", origin.user},
+                            {"client", origin.client},
+                            {"time", time_text(origin.time)},
                             {"data", lines[i] + "\n"}},
                            text + lines[i]);
       }
@@ -94,8 +91,8 @@ void diff(Session& session, const std::vector<std::string>& args) {
       }
       std::string hunks = unified_hunks(split_lines(old_text), split_lines(new_text));
       if (hunks.empty()) continue;
-      session.out.raw("--- " + file.depot_file + "\t" + time_text(have ? have->time : 0) + "\n+++ " +
-                      local + "\t" + time_text(session.now) + "\n" + hunks);
+      session.out.raw("--- " + file.depot_file + "\t" + time_text(have ? have->time : 0) +
+                      "\n+++ " + local + "\t" + time_text(session.now) + "\n" + hunks);
     }
   }
 }
@@ -111,13 +108,15 @@ void diff2(Session& session, const std::vector<std::string>& args) {
   Options options(args, "d.qtu");
   if (options.invalid()) session.usage(*options.invalid());
   if (options.operands().size() != 2)
-    session.fail("Usage: diff2 [ -d<flags> -q -t -u ] file1 file2\nMissing/wrong number of arguments.",
-                 generic::usage);
+    session.fail(
+        "Usage: diff2 [ -d<flags> -q -t -u ] file1 file2\nMissing/wrong number of arguments.",
+        generic::usage);
   auto left = one_revision(session, options.operands()[0]);
   auto right = one_revision(session, options.operands()[1]);
   auto side = [](const std::optional<Revision>& revision) {
     return revision && !revision->deleted()
-               ? revision->depot_file + "#" + std::to_string(revision->rev) + " (" + revision->type + ")"
+               ? revision->depot_file + "#" + std::to_string(revision->rev) + " (" +
+                     revision->type + ")"
                : std::string("<none>");
   };
   if (!left && !right) {
@@ -125,13 +124,14 @@ void diff2(Session& session, const std::vector<std::string>& args) {
     return;
   }
   auto content = [&](const std::optional<Revision>& revision) {
-    return revision && !revision->deleted() ? session.archive.load(revision->digest) : std::string();
+    return revision && !revision->deleted() ? session.archive.load(revision->digest)
+                                            : std::string();
   };
   std::string old_text = content(left), new_text = content(right);
   bool same = left && right && old_text == new_text;
   bool types_differ = left && right && left->type != right->type;
-  session.out.info("==== " + side(left) + " - " + side(right) + " ==== " +
-                   (same ? (types_differ ? "types" : "identical") : "content"));
+  session.out.info("==== " + side(left) + " - " + side(right) +
+                   " ==== " + (same ? (types_differ ? "types" : "identical") : "content"));
   if (same) return;
   bool binary = (left && left->type.find("text") == std::string::npos) ||
                 (right && right->type.find("text") == std::string::npos);
@@ -140,7 +140,8 @@ void diff2(Session& session, const std::vector<std::string>& args) {
     return;
   }
   auto header = [&](const std::optional<Revision>& revision, const std::string& spec) {
-    return (revision ? revision->depot_file : spec) + "\t" + time_text(revision ? revision->time : 0);
+    return (revision ? revision->depot_file : spec) + "\t" +
+           time_text(revision ? revision->time : 0);
   };
   session.out.raw("--- " + header(left, options.operands()[0]) + "\n+++ " +
                   header(right, options.operands()[1]) + "\n" +
@@ -164,20 +165,22 @@ void undo(Session& session, const std::vector<std::string>& args) {
       if (!undone || local.empty()) continue;
       any = true;
       if (auto opened = catalog.opened_file(session.request.client, head.depot_file)) {
-        session.out.info(head.depot_file + " - can't undo (already opened for " + opened->action + ")");
+        session.out.info(head.depot_file + " - can't undo (already opened for " + opened->action +
+                         ")");
         continue;
       }
       auto previous = catalog.revision(head.depot_file, undone->rev - 1);
       bool restore = previous && !previous->deleted();
       std::string action = !restore ? "delete" : head.deleted() ? "add" : "edit";
       std::string undone_text = head.depot_file + "#" + std::to_string(undone->rev);
-      session.out.record({{"depotFile", head.depot_file},
-                          {"clientFile", local},
-                          {"rev", std::to_string(head.rev)},
-                          {"action", action},
-                          {"undidFile", head.depot_file},
-                          {"undidRev", std::to_string(undone->rev)}},
-                         head.depot_file + "#" + std::to_string(head.rev) + " - undid " + undone_text);
+      session.out.record(
+          {{"depotFile", head.depot_file},
+           {"clientFile", local},
+           {"rev", std::to_string(head.rev)},
+           {"action", action},
+           {"undidFile", head.depot_file},
+           {"undidRev", std::to_string(undone->rev)}},
+          head.depot_file + "#" + std::to_string(head.rev) + " - undid " + undone_text);
       if (options.has('n')) continue;
       catalog.open({session.request.client, head.depot_file, session.request.user, action,
                     restore ? previous->type : head.type, change, head.rev, false});

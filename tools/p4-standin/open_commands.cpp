@@ -38,8 +38,9 @@ void add(Session& session, const std::vector<std::string>& args) {
   Catalog catalog(session.store);
   for (const auto& target : options.operands()) {
     if (!options.has('f') && target.find_first_of("@#%*") != std::string::npos)
-      session.fail("Can't add filenames with wildcards [@#%*] in them.\nUse -f option to force add.",
-                   generic::usage);
+      session.fail(
+          "Can't add filenames with wildcards [@#%*] in them.\nUse -f option to force add.",
+          generic::usage);
     auto depot = session.depot_pattern(target);
     if (!depot) continue;
     std::string local = session.local_path(*depot);
@@ -60,7 +61,7 @@ void add(Session& session, const std::vector<std::string>& args) {
     std::string type = options.has('t') ? options.value('t') : detect_type(*depot, *content);
     if (blocked_by_exclusive(session, catalog, *depot, type, "add")) continue;
     OpenFile file{session.request.client, *depot, session.request.user, "add", type, change,
-                  head ? head->rev : 0, false};
+                  head ? head->rev : 0,   false};
     if (options.has('n')) {
       report_opened(session, file, file.base_rev + 1);
       continue;
@@ -94,8 +95,14 @@ void open_existing(Session& session, const std::vector<std::string>& args,
       }
       std::string type = options.has('t') ? options.value('t') : head.type;
       if (blocked_by_exclusive(session, catalog, head.depot_file, type, action)) continue;
-      OpenFile file{session.request.client, head.depot_file, session.request.user, action, type,
-                    change, have, false};
+      OpenFile file{session.request.client,
+                    head.depot_file,
+                    session.request.user,
+                    action,
+                    type,
+                    change,
+                    have,
+                    false};
       report_opened(session, file, have);
       if (options.has('n')) continue;
       catalog.open(file);
@@ -140,9 +147,10 @@ void revert(Session& session, const std::vector<std::string>& args) {
   if (options.invalid()) session.usage(*options.invalid());
   session.workspace();
   if (options.operands().empty())
-    session.fail("Usage: revert [ -a -n -k -w -c changelist# -C client ] file ...\n"
-                 "Missing/wrong number of arguments.",
-                 generic::usage);
+    session.fail(
+        "Usage: revert [ -a -n -k -w -c changelist# -C client ] file ...\n"
+        "Missing/wrong number of arguments.",
+        generic::usage);
   Catalog catalog(session.store);
   std::int64_t only_change = options.has('c') ? pending_change(session, options.value('c')) : -1;
   for (const auto& file : own_opened(session, catalog, options.operands())) {
@@ -152,7 +160,9 @@ void revert(Session& session, const std::vector<std::string>& args) {
     bool abandoned = file.action == "add";
     std::string rev = abandoned ? "none" : std::to_string(have);
     std::string text = file.depot_file + "#" + rev + " - was " + file.action + ", " +
-                       (abandoned ? "abandoned" : file.locked ? "unlocked and reverted" : "reverted");
+                       (abandoned     ? "abandoned"
+                        : file.locked ? "unlocked and reverted"
+                                      : "reverted");
     session.out.record({{"depotFile", file.depot_file},
                         {"clientFile", local},
                         {"haveRev", rev},
@@ -201,7 +211,9 @@ void set_locks(Session& session, const std::vector<std::string>& args, bool lock
   }
 }
 
-void lock(Session& session, const std::vector<std::string>& args) { set_locks(session, args, true); }
+void lock(Session& session, const std::vector<std::string>& args) {
+  set_locks(session, args, true);
+}
 void unlock(Session& session, const std::vector<std::string>& args) {
   set_locks(session, args, false);
 }
@@ -211,8 +223,9 @@ void reopen(Session& session, const std::vector<std::string>& args) {
   if (options.invalid()) session.usage(*options.invalid());
   session.workspace();
   if (options.operands().empty() || (!options.has('c') && !options.has('t')))
-    session.fail("Usage: reopen [-c changelist#] [-t type] file ...\nMissing/wrong number of arguments.",
-                 generic::usage);
+    session.fail(
+        "Usage: reopen [-c changelist#] [-t type] file ...\nMissing/wrong number of arguments.",
+        generic::usage);
   std::int64_t change = options.has('c') ? pending_change(session, options.value('c')) : -1;
   Catalog catalog(session.store);
   for (auto file : own_opened(session, catalog, options.operands())) {
@@ -221,10 +234,9 @@ void reopen(Session& session, const std::vector<std::string>& args) {
     std::string rev = file.action == "add" ? "none" : std::to_string(file.base_rev);
     if (change >= 0) file.change = change;
     if (options.has('t')) file.type = options.value('t');
-    std::string text = file.depot_file + "#" + rev + " - " +
-                       (moved || retyped ? "reopened" : "nothing changed") +
-                       (options.has('t') ? "; type " + file.type : "") + "; " +
-                       change_phrase(file.change);
+    std::string text =
+        file.depot_file + "#" + rev + " - " + (moved || retyped ? "reopened" : "nothing changed") +
+        (options.has('t') ? "; type " + file.type : "") + "; " + change_phrase(file.change);
     catalog.open(file);
     session.out.record({{"depotFile", file.depot_file},
                         {"clientFile", session.local_path(file.depot_file)},
@@ -279,13 +291,15 @@ void opened(Session& session, const std::vector<std::string>& args) {
                        {"type", file.type},
                        {"user", file.user},
                        {"client", file.client}};
-      if (file.locked)
-        fields.emplace_back(file.client == session.request.client ? "ourLock" : "otherLock", "");
+      // The opening that holds the lock carries the mark, whoever asks.
+      if (file.locked) fields.emplace_back("ourLock", "");
       std::string text = file.depot_file + "#" + rev + " - " + file.action + " " +
                          change_phrase(file.change) + " (" + file.type + ")";
       if (file.client != session.request.client) text += " by " + file.user + "@" + file.client;
-      if (file.locked) text += " *locked*";
-      else if (is_exclusive(file.type)) text += " *exclusive*";
+      if (file.locked)
+        text += " *locked*";
+      else if (is_exclusive(file.type))
+        text += " *exclusive*";
       session.out.record(fields, text);
     }
     if (shown == 0) {

@@ -36,15 +36,7 @@ void files(Session& session, const std::vector<std::string>& args) {
   long shown = 0;
   for (const auto& revision : named_revisions(session, options.operands(), options.has('e'))) {
     if (limit >= 0 && shown++ >= limit) break;
-    std::string rev = std::to_string(revision.rev), change = std::to_string(revision.change);
-    session.out.record({{"depotFile", revision.depot_file},
-                        {"rev", rev},
-                        {"change", change},
-                        {"action", revision.action},
-                        {"type", revision.type},
-                        {"time", std::to_string(revision.time)}},
-                       revision.depot_file + "#" + rev + " - " + revision.action + " change " +
-                           change + " (" + revision.type + ")");
+    session.out.record(revision_fields(revision), revision_line(revision));
   }
 }
 
@@ -101,16 +93,9 @@ void print(Session& session, const std::vector<std::string>& args) {
   if (options.invalid()) session.usage(*options.invalid());
   for (const auto& revision : named_revisions(session, options.operands(), true)) {
     if (!options.has('q')) {
-      std::string rev = std::to_string(revision.rev), change = std::to_string(revision.change);
-      session.out.record({{"depotFile", revision.depot_file},
-                          {"rev", rev},
-                          {"change", change},
-                          {"action", revision.action},
-                          {"type", revision.type},
-                          {"time", std::to_string(revision.time)},
-                          {"fileSize", std::to_string(revision.size)}},
-                         revision.depot_file + "#" + rev + " - " + revision.action + " change " +
-                             change + " (" + revision.type + ")");
+      Fields fields = revision_fields(revision);
+      fields.emplace_back("fileSize", std::to_string(revision.size));
+      session.out.record(fields, revision_line(revision));
     }
     session.out.raw(session.archive.load(revision.digest));
   }

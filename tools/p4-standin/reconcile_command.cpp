@@ -13,12 +13,24 @@ namespace standin {
 
 namespace {
 
+// Regular files at or below a local path (the path itself when it names a file).
+std::vector<std::string> files_below(const std::string& path) {
+  std::error_code error;
+  if (std::filesystem::is_regular_file(path, error)) return {path};
+  std::vector<std::string> found;
+  for (std::filesystem::recursive_directory_iterator walk(path, error), end; !error && walk != end;
+       walk.increment(error))
+    if (walk->is_regular_file()) found.push_back(walk->path().string());
+  return found;
+}
+
 void reconcile(Session& session, const std::vector<std::string>& args) {
   Options options(args, "eadnfc:m");
   if (options.invalid()) session.usage(*options.invalid());
   const auto& workspace = session.workspace();
   bool all = !options.has('e') && !options.has('a') && !options.has('d');
-  bool edits = all || options.has('e'), adds = all || options.has('a'), deletes = all || options.has('d');
+  bool edits = all || options.has('e'), adds = all || options.has('a'),
+       deletes = all || options.has('d');
   std::int64_t change = pending_change(session, options.value('c'));
   Catalog catalog(session.store);
   std::vector<std::string> targets = options.operands();
@@ -42,19 +54,17 @@ void reconcile(Session& session, const std::vector<std::string>& args) {
       }
       if (!action.empty())
         found.push_back({{workspace.name, depot_file, session.request.user, action,
-                          revision ? revision->type : "text", change, have, false}, have});
+                          revision ? revision->type : "text", change, have, false},
+                         have});
     }
     if (adds) {
       std::string client = session.client_path(std::string(literal_prefix(*pattern)));
       std::string folder = client.empty() ? workspace.root : client_to_local(workspace, client);
-      std::error_code error;
-      for (std::filesystem::recursive_directory_iterator walk(folder, error), end; !error && walk != end;
-           walk.increment(error)) {
-        if (!walk->is_regular_file()) continue;
-        std::string local = walk->path().string();
+      for (const auto& local : files_below(folder)) {
         auto client_file = local_to_client(workspace, local);
         auto depot_file = client_file ? client_to_depot(workspace, *client_file) : std::nullopt;
-        if (!depot_file || known.count(*depot_file) || !wildcard_match(*pattern, *depot_file)) continue;
+        if (!depot_file || known.count(*depot_file) || !wildcard_match(*pattern, *depot_file))
+          continue;
         if (catalog.opened_file(workspace.name, *depot_file)) continue;
         auto head = catalog.head(*depot_file);
         if (head && !head->deleted()) continue;

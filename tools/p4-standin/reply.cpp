@@ -14,8 +14,11 @@ constexpr std::size_t flush_threshold = 64 * 1024;
 std::size_t utf8_sequence(std::string_view text, std::size_t at) {
   auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
   unsigned char lead = byte(at);
-  std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 6 ? 2 : (lead >> 4) == 14 ? 3
-                                     : (lead >> 3) == 30  ? 4 : 0;
+  std::size_t length = lead < 0x80         ? 1
+                       : (lead >> 5) == 6  ? 2
+                       : (lead >> 4) == 14 ? 3
+                       : (lead >> 3) == 30 ? 4
+                                           : 0;
   if (length == 0 || at + length > text.size()) return 0;
   std::uint32_t code = length == 1 ? lead : lead & (0x3f >> (length - 1));
   for (std::size_t i = 1; i < length; ++i) {

@@ -38,13 +38,14 @@ void settle(Session& session, Catalog& catalog, const Pending& pending, std::int
 void resolve(Session& session, const std::vector<std::string>& args) {
   Options options(args, "a.nfo");
   if (options.invalid()) session.usage(*options.invalid());
-  const auto& workspace = session.workspace();
+  session.workspace();
   std::string mode = options.value('a');
   bool preview = options.has('n');
   if (!preview && (!options.has('a') || (mode != "m" && mode != "t" && mode != "y")))
-    session.fail("Usage: resolve [ -af -am -as -at -ay -n ] [ file ... ]\n"
-                 "Missing/wrong number of arguments.",
-                 generic::usage);
+    session.fail(
+        "Usage: resolve [ -af -am -as -at -ay -n ] [ file ... ]\n"
+        "Missing/wrong number of arguments.",
+        generic::usage);
   Catalog catalog(session.store);
   std::vector<std::string> targets = options.operands();
   bool any = false;
@@ -52,7 +53,8 @@ void resolve(Session& session, const std::vector<std::string>& args) {
     auto pattern = session.depot_pattern(target);
     if (!pattern) continue;
     auto found = pending_resolves(session, *pattern);
-    if (found.empty() && !targets.empty()) session.out.warning(target + " - no file(s) to resolve.");
+    if (found.empty() && !targets.empty())
+      session.out.warning(target + " - no file(s) to resolve.");
     for (const auto& pending : found) {
       any = true;
       std::string local = session.local_path(pending.depot_file);
@@ -92,7 +94,8 @@ void resolve(Session& session, const std::vector<std::string>& args) {
       } else if (their_text == base_text) {
         how = "ignored";
       } else if (!binary) {
-        auto merge = merge_three_way(split_lines(base_text), split_lines(yours), split_lines(their_text));
+        auto merge =
+            merge_three_way(split_lines(base_text), split_lines(yours), split_lines(their_text));
         session.out.info("Diff chunks: " + std::to_string(merge.yours) + " yours + " +
                          std::to_string(merge.theirs) + " theirs + " + std::to_string(merge.both) +
                          " both + " + std::to_string(merge.conflicts) + " conflicting");
@@ -107,13 +110,14 @@ void resolve(Session& session, const std::vector<std::string>& args) {
       }
       if (result) write_file_atomically(local, *result, true);
       settle(session, catalog, pending, pending.their_rev);
-      session.out.record({{"clientFile", local}, {"fromFile", pending.depot_file},
+      session.out.record({{"clientFile", local},
+                          {"fromFile", pending.depot_file},
                           {"startFromRev", std::to_string(pending.base_rev)},
-                          {"endFromRev", std::to_string(pending.their_rev)}, {"how", how}},
+                          {"endFromRev", std::to_string(pending.their_rev)},
+                          {"how", how}},
                          local + " - " + how + " " + from);
     }
   }
-  (void)workspace;
   if (!any && targets.empty()) session.out.warning("No file(s) to resolve.");
 }
 

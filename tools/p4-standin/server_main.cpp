@@ -85,13 +85,13 @@ void run_command(const CommandTable& table, const ServerConfig& config, Request&
     reply.error("Unknown command.  Try 'p4 help' for info.", generic::usage);
     return;
   }
-  Store store(config.root + "/db.sqlite");
-  Session session(store, reply, request, config);
   try {
+    Store store(config.root + "/db.sqlite");
+    Session session(store, reply, request, config);
     Transaction transaction(store, found->second.writes);
     bool exempt = request.command == "login" || request.command == "info";
     if (exempt || authorised(session)) {
-      if (found->second.writes) ensure_user(session);
+      if (found->second.records_user) ensure_user(session);
       try {
         found->second.run(session, request.args);
       } catch (const CommandFailed&) {
@@ -100,8 +100,10 @@ void run_command(const CommandTable& table, const ServerConfig& config, Request&
     }
     transaction.commit();
   } catch (const StoreError& error) {
-    reply.error(std::string("Database error: ") + error.what(), generic::fault,
-                severity::fatal);
+    reply.error(std::string("Database error: ") + error.what(), generic::fault, severity::fatal);
+  } catch (const std::exception& error) {
+    // One failing command must never take the server down with it.
+    reply.error(std::string("Internal error: ") + error.what(), generic::fault, severity::fatal);
   }
 }
 
@@ -158,8 +160,10 @@ int server_main(int argc, char** argv) {
   if (host == "localhost" || host.empty()) host = "127.0.0.1";
 
   config.file_delay = env_milliseconds("P4D_FILE_DELAY_MS");
-  if (const char* seconds = std::getenv("P4D_TICKET_SECONDS")) config.ticket_seconds = std::atoll(seconds);
-  if (const char* require = std::getenv("P4D_REQUIRE_LOGIN")) config.require_login = std::string(require) != "0";
+  if (const char* seconds = std::getenv("P4D_TICKET_SECONDS"))
+    config.ticket_seconds = std::atoll(seconds);
+  if (const char* require = std::getenv("P4D_REQUIRE_LOGIN"))
+    config.require_login = std::string(require) != "0";
   config.started = static_cast<std::int64_t>(std::time(nullptr));
 
   std::filesystem::create_directories(config.root);
@@ -178,8 +182,12 @@ int server_main(int argc, char** argv) {
   sockaddr_in bound{};
   bound.sin_family = AF_INET;
   bound.sin_port = htons(static_cast<std::uint16_t>(std::atoi(port.c_str())));
-  if (::inet_pton(AF_INET, host.c_str(), &bound.sin_addr) != 1 ||
-      ::bind(listener, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+  if (::inet_pton(AF_INET, host.c_str(), &bound.sin_addr) != 1)
+    usage_exit("the host must be a numeric IPv4 address or localhost");
+  // No real TLS and simple passwords: never reachable from other machines.
+  if ((ntohl(bound.sin_addr.s_addr) >> 24) != 127)
+    usage_exit("the stand-in listens on loopback only");
+  if (::bind(listener, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
       ::listen(listener, 128) != 0) {
     std::cerr << "p4d: cannot listen on " << host << ":" << port << ": " << std::strerror(errno)
               << "\n";
@@ -188,13 +196,14 @@ int server_main(int argc, char** argv) {
   socklen_t length = sizeof bound;
   ::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
   std::string actual_port = std::to_string(ntohs(bound.sin_port));
-  config.address = (config.ssl ? "ssl:" : "") +
-                   (colon == std::string::npos ? actual_port : address.substr(0, colon) + ":" + actual_port);
+  config.address =
+      (config.ssl ? "ssl:" : "") +
+      (colon == std::string::npos ? actual_port : address.substr(0, colon) + ":" + actual_port);
   // Tests start the server on port 0 and read the port it got from here.
   write_file_atomically(config.root + "/server.port", std::to_string(ntohs(bound.sin_port)) + "\n",
                         true);
-  std::cout << "p4d: serving " << config.root << " on " << (config.ssl ? "ssl:" : "") << host
-            << ":" << ntohs(bound.sin_port) << std::endl;
+  std::cout << "p4d: serving " << config.root << " on " << (config.ssl ? "ssl:" : "") << host << ":"
+            << ntohs(bound.sin_port) << std::endl;
 
   ::signal(SIGPIPE, SIG_IGN);
   const CommandTable table = make_command_table();

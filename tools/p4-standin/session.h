@@ -83,6 +83,8 @@ using CommandBody = void (*)(Session&, const std::vector<std::string>&);
 struct Command {
   CommandBody run;
   bool writes;
+  // Whether running it makes the user known to the server, as writing commands do.
+  bool records_user = writes;
 };
 using CommandTable = std::map<std::string, Command>;
 

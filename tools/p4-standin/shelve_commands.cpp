@@ -38,9 +38,7 @@ void delete_shelf(Session& session, const std::string& id) {
   auto change = own_pending(session, id);
   if (!has_shelved_files(session, change.number))
     session.fail("No shelved files in changelist to delete.", generic::empty);
-  auto remove = session.store.prepare("DELETE FROM shelved WHERE change = ?1");
-  remove.bind(1, change.number);
-  remove.run();
+  session.store.run("DELETE FROM shelved WHERE change = ?1", change.number);
   session.out.info("Shelved change " + id + " deleted.");
 }
 
@@ -49,8 +47,10 @@ void shelve(Session& session, const std::vector<std::string>& args) {
   if (options.invalid()) session.usage(*options.invalid());
   session.workspace();
   if (!options.has('c'))
-    session.fail("Usage: shelve [ -f ] -c changelist# | -d -c changelist#\nMissing/wrong number of arguments.",
-                 generic::usage);
+    session.fail(
+        "Usage: shelve [ -f ] -c changelist# | -d -c changelist#\nMissing/wrong number of "
+        "arguments.",
+        generic::usage);
   if (options.has('d')) return delete_shelf(session, options.value('c'));
   auto change = own_pending(session, options.value('c'));
   if (change.client != session.request.client)
@@ -61,16 +61,16 @@ void shelve(Session& session, const std::vector<std::string>& args) {
   if (has_shelved_files(session, change.number) && !options.has('f') && !options.has('r')) {
     for (const auto& file : shelved_files(session, change.number))
       session.out.info(file.depot_file + " - already shelved, use -f to update.");
-    session.fail("Shelve aborted -- fix problems then use 'p4 shelve -c " + options.value('c') + "'.",
-                 generic::empty);
+    session.fail(
+        "Shelve aborted -- fix problems then use 'p4 shelve -c " + options.value('c') + "'.",
+        generic::empty);
   }
-  auto clear = session.store.prepare("DELETE FROM shelved WHERE change = ?1");
-  clear.bind(1, change.number);
-  clear.run();
+  session.store.run("DELETE FROM shelved WHERE change = ?1", change.number);
   session.out.info("Shelving files for change " + options.value('c') + ".");
   for (const auto& file : files) {
     std::string content;
-    if (file.action != "delete") content = read_file(session.local_path(file.depot_file)).value_or("");
+    if (file.action != "delete")
+      content = read_file(session.local_path(file.depot_file)).value_or("");
     std::string digest = file.action == "delete" ? "" : session.archive.store(content);
     auto insert = session.store.prepare(
         "INSERT INTO shelved(change, depot_file, action, type, digest, size, base_rev) "
@@ -98,9 +98,10 @@ void unshelve(Session& session, const std::vector<std::string>& args) {
   if (options.invalid()) session.usage(*options.invalid());
   session.workspace();
   if (!options.has('s'))
-    session.fail("Usage: unshelve -s changelist# [ -f -n -c changelist# ] [ file ... ]\n"
-                 "Missing/wrong number of arguments.",
-                 generic::usage);
+    session.fail(
+        "Usage: unshelve -s changelist# [ -f -n -c changelist# ] [ file ... ]\n"
+        "Missing/wrong number of arguments.",
+        generic::usage);
   std::int64_t number = change_number(session, options.value('s'));
   if (!load_change(session, number))
     session.fail("Change " + options.value('s') + " unknown.", generic::unknown);
@@ -114,16 +115,15 @@ void unshelve(Session& session, const std::vector<std::string>& args) {
   for (const auto& file : files) {
     auto opened = catalog.opened_file(session.request.client, file.depot_file);
     if (opened && !options.has('f')) {
-      session.out.info(file.depot_file + " - can't unshelve (already opened for " + opened->action + ")");
+      session.out.info(file.depot_file + " - can't unshelve (already opened for " + opened->action +
+                       ")");
       continue;
     }
     std::int64_t rev = file.action == "add" ? file.base_rev + 1 : file.base_rev;
     std::string local = session.local_path(file.depot_file);
-    session.out.record({{"depotFile", file.depot_file},
-                        {"rev", std::to_string(rev)},
-                        {"action", file.action}},
-                       file.depot_file + "#" + std::to_string(rev) + " - unshelved, opened for " +
-                           file.action);
+    session.out.record(
+        {{"depotFile", file.depot_file}, {"rev", std::to_string(rev)}, {"action", file.action}},
+        file.depot_file + "#" + std::to_string(rev) + " - unshelved, opened for " + file.action);
     if (options.has('n')) continue;
     catalog.open({session.request.client, file.depot_file, session.request.user, file.action,
                   file.type, opened ? opened->change : target, file.base_rev, false});

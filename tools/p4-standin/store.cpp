@@ -108,6 +108,18 @@ std::optional<std::string> Store::single_text(std::string_view sql, std::string_
   return query.text(0);
 }
 
+void Store::run(std::string_view sql, std::string_view argument) {
+  auto statement = prepare(sql);
+  statement.bind(1, argument);
+  statement.run();
+}
+
+void Store::run(std::string_view sql, std::int64_t argument) {
+  auto statement = prepare(sql);
+  statement.bind(1, argument);
+  statement.run();
+}
+
 Transaction::Transaction(Store& store, bool writes) : store_(store) {
   store_.exec(writes ? "BEGIN IMMEDIATE" : "BEGIN");
 }

@@ -57,6 +57,9 @@ class Store {
   // Next value of a named counter (change numbers).
   std::int64_t next_counter(std::string_view name);
   std::optional<std::string> single_text(std::string_view sql, std::string_view argument);
+  // Runs a statement without rows whose one parameter is `argument`.
+  void run(std::string_view sql, std::string_view argument);
+  void run(std::string_view sql, std::int64_t argument);
 
  private:
   sqlite3* db_ = nullptr;

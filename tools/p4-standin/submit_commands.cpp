@@ -26,14 +26,15 @@ bool ready_to_submit(Session& session, Catalog& catalog, const std::vector<OpenF
                        " before submitting");
       ready = false;
     } else if (file.action != "delete" && !file_exists(session.local_path(file.depot_file))) {
-      session.out.error("open for read: " + session.local_path(file.depot_file) +
-                            ": No such file or directory",
-                        generic::client_code);
+      session.out.error(
+          "open for read: " + session.local_path(file.depot_file) + ": No such file or directory",
+          generic::client_code);
       ready = false;
     }
     for (const auto& other : catalog.opened_elsewhere(file.client, file.depot_file))
       if (other.locked) {
-        session.out.info(file.depot_file + " - already locked by " + other.user + "@" + other.client);
+        session.out.info(file.depot_file + " - already locked by " + other.user + "@" +
+                         other.client);
         ready = false;
       }
   }
@@ -44,16 +45,18 @@ void submit_files(Session& session, std::int64_t number, const std::vector<OpenF
   Catalog catalog(session.store);
   auto change = *load_change(session, number);
   if (!ready_to_submit(session, catalog, files)) {
-    session.fail("Submit aborted -- fix problems then use 'p4 submit -c " + std::to_string(number) + "'.",
-                 generic::empty);
+    session.fail(
+        "Submit aborted -- fix problems then use 'p4 submit -c " + std::to_string(number) + "'.",
+        generic::empty);
   }
   session.out.info("Submitting change " + std::to_string(number) + ".");
   session.out.info("Locking " + std::to_string(files.size()) + " files ...");
   for (const auto& file : files) {
     auto head = catalog.head(file.depot_file);
     std::string local = session.local_path(file.depot_file);
-    Revision revision{file.depot_file, head ? head->rev + 1 : 1, number, file.action, file.type,
-                      "", 0, session.now};
+    Revision revision{
+        file.depot_file, head ? head->rev + 1 : 1, number, file.action, file.type, "", 0,
+        session.now};
     if (file.action != "delete") {
       std::string content = read_file(local).value_or("");
       revision.digest = session.archive.store(content);
@@ -97,12 +100,14 @@ void submit(Session& session, const std::vector<std::string>& args) {
     return submit_files(session, number, files);
   }
   if (!options.has('d'))
-    session.fail("Usage: submit [ -c changelist# | -d description ]\nMissing/wrong number of arguments.",
-                 generic::usage);
+    session.fail(
+        "Usage: submit [ -c changelist# | -d description ]\nMissing/wrong number of arguments.",
+        generic::usage);
   std::vector<OpenFile> files;
   for (const auto& file : catalog.opened("//...", session.request.client))
     if (file.change == 0) files.push_back(file);
-  if (files.empty()) session.fail("No files to submit from the default changelist.", generic::empty);
+  if (files.empty())
+    session.fail("No files to submit from the default changelist.", generic::empty);
   std::int64_t number = create_change(session, options.value('d'));
   for (auto file : files) {
     file.change = number;

@@ -28,14 +28,22 @@ void sync(Session& session, const std::vector<std::string>& args) {
     if (!pattern) continue;
     std::vector<Planned> plan;
     std::int64_t total_size = 0;
+    bool matched = false;
     for (auto& head : catalog.heads(*pattern)) {
       Planned entry{head, catalog.at(head.depot_file, argument.revision, workspace.name),
-                    catalog.have(workspace.name, head.depot_file), session.local_path(head.depot_file)};
+                    catalog.have(workspace.name, head.depot_file),
+                    session.local_path(head.depot_file)};
       if (entry.local.empty()) continue;
+      matched = true;
       std::int64_t wanted = entry.target && !entry.target->deleted() ? entry.target->rev : 0;
       if (wanted == entry.have && !options.has('f')) continue;
       if (entry.target) total_size += entry.target->size;
       plan.push_back(std::move(entry));
+    }
+    if (!matched) {
+      session.out.warning(options.operands().empty() ? "No such file(s)."
+                                                     : target + " - no such file(s).");
+      continue;
     }
     if (plan.empty()) {
       session.out.warning(options.operands().empty() ? "File(s) up-to-date."
@@ -49,18 +57,24 @@ void sync(Session& session, const std::vector<std::string>& args) {
       std::string action;
       if (opened) {
         if (wanted > opened->base_rev && opened->action == "edit") {
-          session.out.info(depot + "#" + std::to_string(wanted) + " - is opened for edit - not changing");
+          session.out.info(depot + "#" + std::to_string(wanted) +
+                           " - is opened for edit - not changing");
           if (!options.has('n')) {
             auto schedule = session.store.prepare(
                 "INSERT OR REPLACE INTO resolves(client, depot_file, base_rev, their_rev) "
                 "VALUES(?1, ?2, ?3, ?4)");
-            schedule.bind(1, workspace.name).bind(2, depot).bind(3, opened->base_rev).bind(4, wanted);
+            schedule.bind(1, workspace.name)
+                .bind(2, depot)
+                .bind(3, opened->base_rev)
+                .bind(4, wanted);
             schedule.run();
             catalog.set_have(workspace.name, depot, wanted);
           }
-          session.out.info(depot + " - must resolve #" + std::to_string(wanted) + " before submitting", 1);
+          session.out.info(
+              depot + " - must resolve #" + std::to_string(wanted) + " before submitting", 1);
         } else {
-          session.out.info(depot + "#" + std::to_string(wanted) + " - is opened and not being changed");
+          session.out.info(depot + "#" + std::to_string(wanted) +
+                           " - is opened and not being changed");
         }
         session.pace();
         continue;
@@ -77,18 +91,21 @@ void sync(Session& session, const std::vector<std::string>& args) {
       } else {
         action = options.has('f') && wanted == entry.have ? "refreshed" : "updated";
       }
-      std::string verb = action == "added" ? "added as" : action == "deleted" ? "deleted as"
-                         : action == "refreshed" ? "refreshing" : "updating";
+      std::string verb = action == "added"       ? "added as"
+                         : action == "deleted"   ? "deleted as"
+                         : action == "refreshed" ? "refreshing"
+                                                 : "updating";
       std::string rev = std::to_string(wanted ? wanted : entry.head.rev);
-      session.out.record({{"depotFile", depot},
-                          {"clientFile", entry.local},
-                          {"rev", rev},
-                          {"action", action},
-                          {"fileSize", std::to_string(entry.target ? entry.target->size : 0)},
-                          {"totalFileSize", std::to_string(total_size)},
-                          {"totalFileCount", std::to_string(plan.size())},
-                          {"change", std::to_string(entry.target ? entry.target->change : entry.head.change)}},
-                         depot + "#" + rev + " - " + verb + " " + entry.local);
+      session.out.record(
+          {{"depotFile", depot},
+           {"clientFile", entry.local},
+           {"rev", rev},
+           {"action", action},
+           {"fileSize", std::to_string(entry.target ? entry.target->size : 0)},
+           {"totalFileSize", std::to_string(total_size)},
+           {"totalFileCount", std::to_string(plan.size())},
+           {"change", std::to_string(entry.target ? entry.target->change : entry.head.change)}},
+          depot + "#" + rev + " - " + verb + " " + entry.local);
       if (!options.has('n')) {
         if (!options.has('k')) {
           if (wanted == 0)

@@ -1,8 +1,8 @@
 #include "wire.h"
 
+#include <unistd.h>
 #include <cerrno>
 #include <cstdint>
-#include <unistd.h>
 
 namespace standin {
 
@@ -38,7 +38,8 @@ bool send_frame(int fd, char type, std::string_view payload) {
   std::string frame;
   frame.reserve(payload.size() + 5);
   frame.push_back(type);
-  for (int shift = 24; shift >= 0; shift -= 8) frame.push_back(static_cast<char>((size >> shift) & 0xff));
+  for (int shift = 24; shift >= 0; shift -= 8)
+    frame.push_back(static_cast<char>((size >> shift) & 0xff));
   frame.append(payload);
   return write_all(fd, frame);
 }

@@ -7,7 +7,8 @@ namespace standin {
 
 namespace {
 
-constexpr const char* default_options = "noallwrite noclobber nocompress unlocked nomodtime normdir";
+constexpr const char* default_options =
+    "noallwrite noclobber nocompress unlocked nomodtime normdir";
 
 Form workspace_form(const Workspace& workspace, bool existing) {
   Form form;
@@ -46,9 +47,12 @@ Workspace new_workspace(Session& session, const std::string& name) {
 void save_workspace(Session& session, const std::string& text) {
   Form form = parse_form(text);
   std::string name = form.value("Client");
-  if (name.empty()) session.fail("Error in client specification.\nMissing required field 'Client'.", generic::usage);
+  if (name.empty())
+    session.fail("Error in client specification.\nMissing required field 'Client'.",
+                 generic::usage);
   std::string root = form.value("Root");
-  if (root.empty()) session.fail("Error in client specification.\nMissing required field 'Root'.", generic::usage);
+  if (root.empty())
+    session.fail("Error in client specification.\nMissing required field 'Root'.", generic::usage);
   auto before = session.load_workspace(name);
   Workspace workspace = before.value_or(new_workspace(session, name));
   workspace.owner = form.has("Owner") ? form.value("Owner") : session.request.user;
@@ -60,8 +64,7 @@ void save_workspace(Session& session, const std::string& text) {
   if (form.has("LineEnd")) workspace.line_end = form.value("LineEnd");
   if (form.has("View")) workspace.view = parse_view(form.value("View"));
   bool unchanged = before && before->owner == workspace.owner && before->host == workspace.host &&
-                   before->root == workspace.root &&
-                   before->description == workspace.description &&
+                   before->root == workspace.root && before->description == workspace.description &&
                    format_view(before->view) == format_view(workspace.view);
   auto upsert = session.store.prepare(
       "INSERT OR REPLACE INTO clients(name, owner, host, root, description, options, "
@@ -93,11 +96,9 @@ void delete_workspace(Session& session, const std::string& name) {
                      "delete any pending changes first. An administrator may specify -f to "
                      "force the delete of another user's client.",
                  generic::context);
-  for (const char* sql : {"DELETE FROM clients WHERE name = ?1", "DELETE FROM have WHERE client = ?1"}) {
-    auto remove = session.store.prepare(sql);
-    remove.bind(1, name);
-    remove.run();
-  }
+  for (const char* sql :
+       {"DELETE FROM clients WHERE name = ?1", "DELETE FROM have WHERE client = ?1"})
+    session.store.run(sql, name);
   session.out.info("Client " + name + " deleted.");
 }
 
@@ -105,7 +106,8 @@ void client(Session& session, const std::vector<std::string>& args) {
   Options options(args, "oidf");
   if (options.invalid()) session.usage(*options.invalid());
   if (options.has('i')) return save_workspace(session, session.request.input);
-  std::string name = options.operands().empty() ? session.request.client : options.operands().front();
+  std::string name =
+      options.operands().empty() ? session.request.client : options.operands().front();
   if (options.has('d')) return delete_workspace(session, name);
   auto existing = session.load_workspace(name);
   session.answer_form(
@@ -118,8 +120,8 @@ void client(Session& session, const std::vector<std::string>& args) {
 void clients(Session& session, const std::vector<std::string>& args) {
   Options options(args, "u:m:e:");
   if (options.invalid()) session.usage(*options.invalid());
-  auto query = session.store.prepare(
-      "SELECT name FROM clients WHERE ?1 = '' OR owner = ?1 ORDER BY name");
+  auto query =
+      session.store.prepare("SELECT name FROM clients WHERE ?1 = '' OR owner = ?1 ORDER BY name");
   query.bind(1, options.value('u'));
   std::vector<std::string> names;
   while (query.step()) names.push_back(query.text(0));

@@ -33,7 +33,8 @@ std::int64_t pending_change(Session& session, const std::string& text) {
   if (text.empty() || text == "default") return 0;
   std::int64_t number = 0;
   for (char c : text) {
-    if (c < '0' || c > '9') session.fail("Invalid changelist number '" + text + "'.", generic::usage);
+    if (c < '0' || c > '9')
+      session.fail("Invalid changelist number '" + text + "'.", generic::usage);
     number = number * 10 + (c - '0');
   }
   auto query = session.store.prepare("SELECT status, client FROM changes WHERE change = ?1");

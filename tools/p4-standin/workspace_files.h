@@ -22,8 +22,8 @@ void remove_local_file(const std::string& local);
 
 // "default" → 0, or a pending change of this workspace; fails the command otherwise.
 std::int64_t pending_change(Session& session, const std::string& text);
-std::string change_text(std::int64_t change);       // "default" or the number
-std::string change_phrase(std::int64_t change);     // "default change" or "change N"
+std::string change_text(std::int64_t change);    // "default" or the number
+std::string change_phrase(std::int64_t change);  // "default change" or "change N"
 
 // The record and text line of a file just opened ("//f#2 - opened for edit").
 void report_opened(Session& session, const OpenFile& file, std::int64_t work_rev);
