@@ -91,7 +91,8 @@ void bench(const std::filesystem::path& folder, int count) {
   });
 
   std::printf(
-      "%7d records  %6.1f MB  cat %7.2f ms  dispatched p4_opened_all %7.2f ms (x%.2f cat)  native %7.2f ms "
+      "%7d records  %6.1f MB  cat %7.2f ms  dispatched p4_opened_all %7.2f ms (x%.2f cat)  native "
+      "%7.2f ms "
       "(x%.2f cat)  answer %.1f MB\n",
       count, output.size() / 1e6, cat_ms, opened_ms, opened_ms / cat_ms, native_ms,
       native_ms / cat_ms, answer_size / 1e6);

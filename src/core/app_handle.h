@@ -1,6 +1,7 @@
 #pragma once
-// The shell's application handle as the native side sees it: an event emitter and the config folder.
-// APP_HANDLE is a once-cell: empty until the shell's setup hook fills it, never replaced afterwards.
+// The shell's application handle as the native side sees it: an event emitter and the config
+// folder. APP_HANDLE is a once-cell: empty until the shell's setup hook fills it, never replaced
+// afterwards.
 
 #include <filesystem>
 #include <memory>

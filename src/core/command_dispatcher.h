@@ -26,7 +26,8 @@ struct CommandHost {
   WorkerPool& pool;
 };
 
-// Starts the command's task and returns true; false (nothing started) when the name is not a command.
+// Starts the command's task and returns true; false (nothing started) when the name is not a
+// command.
 bool command_dispatcher(CommandHost& host, CommandRequest request, Respond respond);
 
 // The shell's text for a name that is not a command.

@@ -1,5 +1,6 @@
 #pragma once
-// What one command answers the page: a JSON value (already serialised), raw bytes, or an error text.
+// What one command answers the page: a JSON value (already serialised), raw bytes, or an error
+// text.
 
 #include <string>
 #include <utility>
