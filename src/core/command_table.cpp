@@ -1,0 +1,113 @@
+#include "core/command_table.h"
+
+#include <array>
+#include <vector>
+
+namespace keep {
+
+namespace {
+
+constexpr std::size_t shortest_name = 6;
+constexpr std::size_t longest_name = 17;
+
+std::vector<CommandSpec> build_table() {
+  return {
+      // Session
+      pending<State>("p4_info"),
+      pending<State>("p4_disconnect"),
+      pending<State, Text, Text, Text, Text>("p4_login", "port", "user", "password", "client"),
+      pending<State, Text, Text, Text>("p4_restore", "port", "user", "client"),
+      pending<Text, Text>("p4_clients", "port", "user"),
+      pending<State, Text>("p4_switch_client", "client"),
+      pending<State, TextList>("p4_console", "args"),
+      // Opened files, reconcile, folders and search, sync
+      pending<State, Text>("p4_opened", "scope"),
+      pending<State, Text>("p4_opened_all", "scope"),
+      pending<State, Text>("p4_scan", "scope"),
+      pending<State, Text>("p4_reconcile", "path"),
+      pending<State, Text>("p4_dirs", "path"),
+      pending<State, Text, Text>("p4_search_files", "query", "scope"),
+      pending<State, Text>("p4_sync", "scope"),
+      // File actions and resolve
+      pending<State, TextList>("p4_add", "files"),
+      pending<State, TextList>("p4_edit", "files"),
+      pending<State, TextList>("p4_delete", "files"),
+      pending<State, TextList>("p4_revert", "files"),
+      pending<State, TextList>("p4_lock", "files"),
+      pending<State, TextList>("p4_unlock", "files"),
+      pending<State>("p4_resolve_list"),
+      pending<State, Text, Text>("p4_resolve_file", "file", "mode"),
+      // Changelists and shelves
+      pending<State>("p4_changes"),
+      pending<State, Text>("p4_describe", "change"),
+      pending<State, Text>("p4_latest_change", "scope"),
+      pending<State, Text>("p4_shelve", "change"),
+      pending<State, Text>("p4_unshelve", "change"),
+      pending<State, Text>("p4_delete_shelf", "change"),
+      pending<State, Text>("p4_shelved_files", "change"),
+      pending<State, Text, TextList>("p4_commit", "description", "files"),
+      pending<State, Text, TextList>("p4_reopen_to", "change", "files"),
+      pending<State, TextList>("p4_reopen_default", "files"),
+      pending<State, Text, TextList>("p4_submit", "description", "files"),
+      pending<State, Text>("p4_submit_change", "change"),
+      pending<State, Text, Text>("p4_set_desc", "change", "description"),
+      pending<State, Text>("p4_undo_change", "change"),
+      // History, users, groups and depots
+      pending<State, Text>("p4_history", "path"),
+      pending<State, Text>("p4_annotate", "spec"),
+      pending<State, Text>("p4_diff", "file"),
+      pending<State, Text, Text>("p4_diff2", "spec1", "spec2"),
+      pending<State>("p4_users"),
+      pending<State, Text>("p4_groups", "user"),
+      pending<State>("p4_depots"),
+      pending<State, Text, Text, Flag>("p4_group_member", "group", "user", "add"),
+      // File preview and depot write
+      pending<State, Text>("read_file", "path"),
+      pending<State, Text>("read_depot", "depot"),
+      pending<State, Text>("print_depot", "spec"),
+      pending<State, Text, Text>("write_depot", "depot", "content"),
+      // Project tools
+      pending<State, Text>("open_in_explorer", "target"),
+      pending<>("list_editors"),
+      pending<State, Text, Text>("open_in_editor", "depot", "editor"),
+      pending<State, Text>("launch_file", "path"),
+      pending<State, Text>("find_uproject", "scope"),
+      pending<State, Text>("find_sln", "scope"),
+      pending<Text, Text>("build_sln", "path", "config"),
+      pending<State, Text, Count>("ue_log", "uproject", "tailBytes"),
+      pending<State, Text, Flag>("uasset_thumbnail", "spec", "historical"),
+      pending<State, Text, Text>("uasset_export_3d", "depot", "uproject"),
+      pending<>("read_ai_key"),
+      pending<Text>("save_ai_key", "key"),
+  };
+}
+
+const std::vector<CommandSpec>& table() {
+  static const std::vector<CommandSpec> commands = build_table();
+  return commands;
+}
+
+using NamesByLength = std::array<std::vector<const CommandSpec*>, longest_name + 1>;
+
+const NamesByLength& names_by_length() {
+  static const NamesByLength index = [] {
+    NamesByLength by_length;
+    for (const CommandSpec& command : table()) by_length[command.name.size()].push_back(&command);
+    return by_length;
+  }();
+  return index;
+}
+
+}  // namespace
+
+std::span<const CommandSpec> command_table() { return table(); }
+
+const CommandSpec* find_command(std::string_view name) {
+  if (name.size() < shortest_name || name.size() > longest_name) return nullptr;
+  for (const CommandSpec* command : names_by_length()[name.size()]) {
+    if (command->name == name) return command;
+  }
+  return nullptr;
+}
+
+}  // namespace keep

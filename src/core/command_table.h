@@ -1,0 +1,17 @@
+#pragma once
+// The page's 60 commands with their arguments in declaration order.
+
+#include <span>
+#include <string_view>
+
+#include "core/command_spec.h"
+
+namespace keep {
+
+std::span<const CommandSpec> command_table();
+
+// The command of that name, chosen by name length (6 to 17 bytes) and then by exact, case-sensitive
+// comparison; null when there is none.
+const CommandSpec* find_command(std::string_view name);
+
+}  // namespace keep
