@@ -37,16 +37,18 @@ const WindowConfig& main_window() {
 
 const SecurityPolicies& security_policies() {
   static constexpr SecurityPolicies value{
-      .release = "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
-                 "img-src 'self' data: blob: asset: asset://localhost; font-src 'self' data:; "
-                 "connect-src 'self' ipc: ipc://localhost https://openrouter.ai; "
-                 "worker-src 'self' blob:; object-src 'none'; base-uri 'self'",
-      .development = "default-src 'self'; script-src 'self' 'unsafe-inline'; "
-                     "style-src 'self' 'unsafe-inline'; "
-                     "img-src 'self' data: blob: asset: asset://localhost; font-src 'self' data:; "
-                     "connect-src 'self' ipc: ipc://localhost ws://localhost:1420 "
-                     "http://localhost:1420 https://openrouter.ai; "
-                     "worker-src 'self' blob:; object-src 'none'; base-uri 'self'",
+      .release =
+          "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
+          "img-src 'self' data: blob: asset: asset://localhost; font-src 'self' data:; "
+          "connect-src 'self' ipc: ipc://localhost https://openrouter.ai; "
+          "worker-src 'self' blob:; object-src 'none'; base-uri 'self'",
+      .development =
+          "default-src 'self'; script-src 'self' 'unsafe-inline'; "
+          "style-src 'self' 'unsafe-inline'; "
+          "img-src 'self' data: blob: asset: asset://localhost; font-src 'self' data:; "
+          "connect-src 'self' ipc: ipc://localhost ws://localhost:1420 "
+          "http://localhost:1420 https://openrouter.ai; "
+          "worker-src 'self' blob:; object-src 'none'; base-uri 'self'",
   };
   return value;
 }

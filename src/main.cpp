@@ -54,8 +54,8 @@ AppContext build_context() {
   if (error == 0) error = pthread_create(&handle, &attributes, context_thread_body, &thread);
   pthread_attr_destroy(&attributes);
   if (error != 0) {
-    std::string detail = std::string(std::strerror(error)) + " (os error " +
-                         std::to_string(error) + ")";
+    std::string detail =
+        std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
     fatal("unable to create thread with 8MiB stack", detail.c_str());
   }
   pthread_join(handle, nullptr);

@@ -45,11 +45,10 @@ void allow_automation(WebKitWebContext* web_context, MainWindow& window,
   std::sscanf(std::string(identity.version).c_str(), "%u.%u.%u", &target->major, &target->minor,
               &target->micro);
   webkit_web_context_set_automation_allowed(web_context, TRUE);
-  g_signal_connect_data(web_context, "automation-started", G_CALLBACK(on_automation_started),
-                        target, [](gpointer data, GClosure*) {
-                          delete static_cast<AutomationTarget*>(data);
-                        },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      web_context, "automation-started", G_CALLBACK(on_automation_started), target,
+      [](gpointer data, GClosure*) { delete static_cast<AutomationTarget*>(data); },
+      GConnectFlags(0));
 }
 
 }  // namespace keep

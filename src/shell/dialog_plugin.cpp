@@ -28,7 +28,7 @@ struct PendingReply {
 
 void show_message(MainWindow& window, const nlohmann::json& args, OperationReply reply) {
   GtkWidget* dialog = gtk_message_dialog_new(
-      window.gtk_window(), GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT,
+      window.gtk_window(), GtkDialogFlags(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
       message_type(text_argument(args, "kind")), GTK_BUTTONS_OK, "%s",
       text_argument(args, "message").c_str());
   const std::string title = text_argument(args, "title");
@@ -39,8 +39,7 @@ void show_message(MainWindow& window, const nlohmann::json& args, OperationReply
         gtk_widget_destroy(GTK_WIDGET(self));
       }),
       new PendingReply{std::move(reply)},
-      [](gpointer data, GClosure*) { delete static_cast<PendingReply*>(data); },
-      GConnectFlags(0));
+      [](gpointer data, GClosure*) { delete static_cast<PendingReply*>(data); }, GConnectFlags(0));
   gtk_widget_show(dialog);
 }
 
@@ -79,9 +78,9 @@ void show_chooser(MainWindow& window, const nlohmann::json& args, OperationReply
       gtk_file_chooser_set_current_name(GTK_FILE_CHOOSER(dialog), default_path.c_str());
     }
   }
-  g_signal_connect_data(dialog, "response", G_CALLBACK(answer_chooser), pending,
-                        [](gpointer data, GClosure*) { delete static_cast<PendingReply*>(data); },
-                        GConnectFlags(0));
+  g_signal_connect_data(
+      dialog, "response", G_CALLBACK(answer_chooser), pending,
+      [](gpointer data, GClosure*) { delete static_cast<PendingReply*>(data); }, GConnectFlags(0));
   gtk_native_dialog_show(GTK_NATIVE_DIALOG(dialog));
 }
 
@@ -90,18 +89,17 @@ void show_chooser(MainWindow& window, const nlohmann::json& args, OperationReply
 Plugin dialog_plugin() {
   return Plugin{
       .group = "dialog",
-      .operations =
-          {{"message", show_message},
-           {"open",
-            [](MainWindow& window, const nlohmann::json& args, OperationReply reply) {
-              show_chooser(window, args, std::move(reply),
-                           flag(args, "directory") ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
-                                                   : GTK_FILE_CHOOSER_ACTION_OPEN);
-            }},
-           {"save",
-            [](MainWindow& window, const nlohmann::json& args, OperationReply reply) {
-              show_chooser(window, args, std::move(reply), GTK_FILE_CHOOSER_ACTION_SAVE);
-            }}},
+      .operations = {{"message", show_message},
+                     {"open",
+                      [](MainWindow& window, const nlohmann::json& args, OperationReply reply) {
+                        show_chooser(window, args, std::move(reply),
+                                     flag(args, "directory") ? GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER
+                                                             : GTK_FILE_CHOOSER_ACTION_OPEN);
+                      }},
+                     {"save",
+                      [](MainWindow& window, const nlohmann::json& args, OperationReply reply) {
+                        show_chooser(window, args, std::move(reply), GTK_FILE_CHOOSER_ACTION_SAVE);
+                      }}},
       .link_handler = {}};
 }
 

@@ -72,16 +72,15 @@ gboolean on_drop(GtkWidget* widget, GdkDragContext* context, gint, gint, guint t
   return TRUE;
 }
 
-void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data,
-             guint, guint time, DropState* state) {
+void on_data(GtkWidget* widget, GdkDragContext* context, gint, gint, GtkSelectionData* data, guint,
+             guint time, DropState* state) {
   if (!state->inside || gtk_selection_data_get_target(data) != state->uri_list) return;
   const guchar* raw = gtk_selection_data_get_data(data);
   const gint length = gtk_selection_data_get_length(data);
   const std::vector<std::string> paths =
-      raw != nullptr && length > 0
-          ? local_paths_from_uri_list({reinterpret_cast<const char*>(raw),
-                                       static_cast<std::size_t>(length)})
-          : std::vector<std::string>{};
+      raw != nullptr && length > 0 ? local_paths_from_uri_list({reinterpret_cast<const char*>(raw),
+                                                                static_cast<std::size_t>(length)})
+                                   : std::vector<std::string>{};
   if (state->dropping) {
     state->dropping = false;
     state->inside = false;

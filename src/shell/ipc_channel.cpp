@@ -61,8 +61,8 @@ bool from_the_page(WebKitURISchemeRequest* request, WebKitWebView* main_view) {
   }
   const char* page_uri = webkit_web_view_get_uri(main_view);
   const std::string page_origin_slash = std::string(config::page_origin) + "/";
-  if (page_uri == nullptr || std::string_view(page_uri).substr(0, page_origin_slash.size()) !=
-                                 page_origin_slash) {
+  if (page_uri == nullptr ||
+      std::string_view(page_uri).substr(0, page_origin_slash.size()) != page_origin_slash) {
     return false;
   }
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
@@ -99,7 +99,8 @@ void IpcChannel::register_scheme(WebKitWebContext* web_context) {
 
 void IpcChannel::handle(WebKitURISchemeRequest* request) {
   if (!from_the_page(request, window_.web_view())) {
-    SchemeResponse refused = response_for(CommandResult::error("Refused: not the page of window \"main\""));
+    SchemeResponse refused =
+        response_for(CommandResult::error("Refused: not the page of window \"main\""));
     refused.status = 403;
     finish_scheme_request(request, std::move(refused));
     return;
@@ -109,8 +110,8 @@ void IpcChannel::handle(WebKitURISchemeRequest* request) {
   nlohmann::json args =
       body.empty() ? nlohmann::json::object() : nlohmann::json::parse(body, nullptr, false);
   if (!args.is_object()) {
-    finish_scheme_request(request,
-                          response_for(CommandResult::error("Invalid arguments: not a JSON object")));
+    finish_scheme_request(
+        request, response_for(CommandResult::error("Invalid arguments: not a JSON object")));
     return;
   }
 
@@ -145,7 +146,8 @@ void IpcChannel::run_command(WebKitURISchemeRequest* request, std::string name,
                  });
                });
   if (!started) {
-    finish_scheme_request(request, response_for(CommandResult::error(command_not_found(requested))));
+    finish_scheme_request(request,
+                          response_for(CommandResult::error(command_not_found(requested))));
   }
 }
 
@@ -156,16 +158,15 @@ void IpcChannel::run_operation(WebKitURISchemeRequest* request, const std::strin
   const bool known = found_group != operations_.end() &&
                      found_group->second.find(operation) != found_group->second.end();
   if (!granted || !known) {
-    const std::string text = granted ? group + "." + operation + " is not an operation of the shell"
-                                     : granted.error();
+    const std::string text =
+        granted ? group + "." + operation + " is not an operation of the shell" : granted.error();
     finish_scheme_request(request, response_for(CommandResult::error(text)));
     return;
   }
   RequestRef held = hold(request);
-  found_group->second.find(operation)->second(
-      window_, args, [held](CommandResult result) {
-        finish_scheme_request(held.get(), response_for(std::move(result)));
-      });
+  found_group->second.find(operation)->second(window_, args, [held](CommandResult result) {
+    finish_scheme_request(held.get(), response_for(std::move(result)));
+  });
 }
 
 }  // namespace keep

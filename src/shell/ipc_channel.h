@@ -35,7 +35,8 @@ class IpcChannel {
 
   CommandHost& host_;
   CommandHandler handler_;
-  std::map<std::string, std::map<std::string, ShellOperation, std::less<>>, std::less<>> operations_;
+  std::map<std::string, std::map<std::string, ShellOperation, std::less<>>, std::less<>>
+      operations_;
   std::shared_ptr<MainThreadQueue> queue_;
   MainWindow& window_;
 };

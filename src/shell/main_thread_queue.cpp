@@ -17,7 +17,8 @@ void MainThreadQueue::post(std::function<void()> task) {
         (*static_cast<std::shared_ptr<MainThreadQueue>*>(data))->drain();
         return G_SOURCE_REMOVE;
       },
-      keep_alive, [](gpointer data) { delete static_cast<std::shared_ptr<MainThreadQueue>*>(data); });
+      keep_alive,
+      [](gpointer data) { delete static_cast<std::shared_ptr<MainThreadQueue>*>(data); });
 }
 
 void MainThreadQueue::drain() {

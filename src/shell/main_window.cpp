@@ -46,10 +46,9 @@ MainWindow::MainWindow(const AppContext& context, WebKitWebContext* web_context,
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_javascript(settings, TRUE);
-  view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", web_context,
-                                       "user-content-manager", content, "settings", settings,
-                                       "is-controlled-by-automation", controlled_by_automation,
-                                       nullptr));
+  view_ = WEBKIT_WEB_VIEW(g_object_new(
+      WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", content, "settings",
+      settings, "is-controlled-by-automation", controlled_by_automation, nullptr));
   g_object_unref(settings);
   gtk_container_add(GTK_CONTAINER(window_), GTK_WIDGET(view_));
 
@@ -74,8 +73,8 @@ MainWindow::~MainWindow() {
 }
 
 void MainWindow::load_start_page() {
-  const std::string uri = std::string(config::page_origin) + "/" +
-                          std::string(config::main_window().start_page);
+  const std::string uri =
+      std::string(config::page_origin) + "/" + std::string(config::main_window().start_page);
   gtk_widget_show_all(GTK_WIDGET(window_));
   webkit_web_view_load_uri(view_, uri.c_str());
 }
@@ -117,15 +116,24 @@ bool MainWindow::resize_from_edge(GdkEventButton* event) {
   const bool top = event->y < resize_border;
   const bool bottom = event->y >= height - resize_border;
   GdkWindowEdge edge;
-  if (top && left) edge = GDK_WINDOW_EDGE_NORTH_WEST;
-  else if (top && right) edge = GDK_WINDOW_EDGE_NORTH_EAST;
-  else if (bottom && left) edge = GDK_WINDOW_EDGE_SOUTH_WEST;
-  else if (bottom && right) edge = GDK_WINDOW_EDGE_SOUTH_EAST;
-  else if (top) edge = GDK_WINDOW_EDGE_NORTH;
-  else if (bottom) edge = GDK_WINDOW_EDGE_SOUTH;
-  else if (left) edge = GDK_WINDOW_EDGE_WEST;
-  else if (right) edge = GDK_WINDOW_EDGE_EAST;
-  else return false;
+  if (top && left)
+    edge = GDK_WINDOW_EDGE_NORTH_WEST;
+  else if (top && right)
+    edge = GDK_WINDOW_EDGE_NORTH_EAST;
+  else if (bottom && left)
+    edge = GDK_WINDOW_EDGE_SOUTH_WEST;
+  else if (bottom && right)
+    edge = GDK_WINDOW_EDGE_SOUTH_EAST;
+  else if (top)
+    edge = GDK_WINDOW_EDGE_NORTH;
+  else if (bottom)
+    edge = GDK_WINDOW_EDGE_SOUTH;
+  else if (left)
+    edge = GDK_WINDOW_EDGE_WEST;
+  else if (right)
+    edge = GDK_WINDOW_EDGE_EAST;
+  else
+    return false;
   gtk_window_begin_resize_drag(window_, edge, static_cast<gint>(event->button),
                                static_cast<gint>(event->x_root), static_cast<gint>(event->y_root),
                                event->time);

@@ -43,9 +43,9 @@ std::string content_type_of(std::string_view path) {
     std::string_view content_type;
   };
   static constexpr std::array types{
-      Type{".html", "text/html"},         Type{".js", "text/javascript"},
-      Type{".mjs", "text/javascript"},    Type{".css", "text/css"},
-      Type{".svg", "image/svg+xml"},      Type{".png", "image/png"},
+      Type{".html", "text/html"},        Type{".js", "text/javascript"},
+      Type{".mjs", "text/javascript"},   Type{".css", "text/css"},
+      Type{".svg", "image/svg+xml"},     Type{".png", "image/png"},
       Type{".json", "application/json"}, Type{".wasm", "application/wasm"},
   };
   for (const Type& type : types) {

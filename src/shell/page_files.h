@@ -1,5 +1,6 @@
 #pragma once
-// The page's files, compiled in Brotli-compressed, and how a request of the page origin is answered.
+// The page's files, compiled in Brotli-compressed, and how a request of the page origin is
+// answered.
 
 #include <cstddef>
 #include <span>

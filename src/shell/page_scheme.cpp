@@ -11,7 +11,8 @@ namespace {
 
 void answer_page_request(WebKitURISchemeRequest* request, gpointer data) {
   const AppContext& context = *static_cast<const AppContext*>(data);
-  Result<PageAnswer> answer = context.page_files->answer(webkit_uri_scheme_request_get_path(request));
+  Result<PageAnswer> answer =
+      context.page_files->answer(webkit_uri_scheme_request_get_path(request));
   if (!answer) {
     GError* error = g_error_new_literal(G_IO_ERROR, G_IO_ERROR_FAILED, answer.error().c_str());
     webkit_uri_scheme_request_finish_error(request, error);
@@ -21,7 +22,8 @@ void answer_page_request(WebKitURISchemeRequest* request, gpointer data) {
   SchemeResponse response;
   response.content_type = answer.value().content_type;
   response.body = std::move(answer.value().body);
-  // The page API is a user script, which the policy does not cover, so the policy needs no additions.
+  // The page API is a user script, which the policy does not cover, so the policy needs no
+  // additions.
   if (answer.value().html) {
     response.headers.emplace_back("Content-Security-Policy", std::string(context.policies.release));
   }

@@ -1,5 +1,6 @@
 #pragma once
-// Finishing a request of one of the shell's URI schemes with a status, content type, headers and body.
+// Finishing a request of one of the shell's URI schemes with a status, content type, headers and
+// body.
 
 #include <string>
 #include <string_view>

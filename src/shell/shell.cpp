@@ -38,9 +38,9 @@ WebKitWebContext* new_web_context(const config::Identity& identity) {
 
 WebKitUserContentManager* new_content_with_page_api() {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  WebKitUserScript* script = webkit_user_script_new(
-      page_api_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-      WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  WebKitUserScript* script =
+      webkit_user_script_new(page_api_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
   return content;
@@ -92,9 +92,8 @@ Result<int> ShellBuilder::run(AppContext context) && {
 
   auto queue = std::make_shared<MainThreadQueue>();
   auto events = std::make_shared<PageEvents>(window.web_view());
-  report_file_drops(window.web_view(), [events](std::string payload) {
-    events->deliver(drag_drop_event, payload);
-  });
+  report_file_drops(window.web_view(),
+                    [events](std::string payload) { events->deliver(drag_drop_event, payload); });
 
   WorkerPool pool;
   CommandHost host{*state_, pool};

@@ -18,7 +18,8 @@ class MainWindow;
 using OperationReply = std::function<void(CommandResult)>;
 using ShellOperation =
     std::function<void(MainWindow& window, const nlohmann::json& args, OperationReply reply)>;
-// Given an address of a link the user clicked, opens it elsewhere and returns true, or returns false.
+// Given an address of a link the user clicked, opens it elsewhere and returns true, or returns
+// false.
 using LinkHandler = std::function<bool(std::string_view url)>;
 
 struct Plugin {

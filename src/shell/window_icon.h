@@ -1,5 +1,6 @@
 #pragma once
-// The default window icon: 32x32 pixels, 4 bytes per pixel (red, green, blue, alpha), rows from the top.
+// The default window icon: 32x32 pixels, 4 bytes per pixel (red, green, blue, alpha), rows from the
+// top.
 
 #include <span>
 
