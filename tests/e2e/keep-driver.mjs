@@ -64,6 +64,14 @@ export class Session {
     return this.request("GET", "/window/rect");
   }
 
+  async click(selector) {
+    const element = await this.request("POST", "/element", {
+      using: "css selector",
+      value: selector,
+    });
+    await this.request("POST", `/element/${Object.values(element)[0]}/click`, {});
+  }
+
   execute(script, ...args) {
     return this.request("POST", "/execute/sync", { script, args });
   }
