@@ -121,8 +121,8 @@ class Driver {
   }
 }
 
-// Starts the program under WebKitWebDriver with `env` added and waits until its page is loaded.
-export async function launch(env = {}) {
+// Starts `program` under WebKitWebDriver with `env` added and waits until its page is loaded.
+export async function launch(env = {}, program = binary) {
   const port = await freePort();
   const child = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
     env: { ...process.env, ...env },
@@ -142,7 +142,7 @@ export async function launch(env = {}) {
     headers: { "content-type": "application/json" },
     body: JSON.stringify({
       capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary, args: [] } },
+        alwaysMatch: { "webkitgtk:browserOptions": { binary: program, args: [] } },
       },
     }),
   });
