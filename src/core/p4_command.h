@@ -9,11 +9,13 @@
 
 namespace keep {
 
-// "p4", then "-p" port, "-u" user, "-c" client (each only when set), then "-ztag" "-Mj" in JSON mode.
-// Standard input is the null device unless the caller sets stdin_data.
+// "p4", then "-p" port, "-u" user, "-c" client (each only when set), then "-ztag" "-Mj" in JSON
+// mode. Standard input is the null device unless the caller sets stdin_data.
 ProcessSpec build_p4_command(const P4Connection& connection, bool json_mode);
 
 // Valid UTF-8 unchanged; otherwise a UTF-8/UTF-16 byte-order mark decides; otherwise windows-1251.
 std::string decode_output(std::string_view bytes);
+// The same, taking over the bytes without a copy when they are valid UTF-8.
+std::string decode_owned_output(std::string bytes);
 
 }  // namespace keep

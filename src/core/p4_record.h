@@ -1,7 +1,9 @@
 #pragma once
-// One record of p4's tagged JSON output ("-ztag" "-Mj"): a flat JSON object passed through unchanged.
-// Written back with its keys in ascending byte order.
+// One record of p4's tagged JSON output ("-ztag" "-Mj"): a flat JSON object passed through
+// unchanged. Written back with its keys in ascending byte order.
 
+#include <atomic>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,11 +27,51 @@ class P4Record {
   std::string to_json() const;
 
  private:
-  struct Field {
-    std::string key;
-    std::string raw_value;  // the value exactly as JSON text
+  enum class Kind : std::uint8_t { text, integer, other };
+
+  // A text's decoded value, made on first request. Safe when several threads read one record.
+  class TextCache {
+   public:
+    TextCache() = default;
+    TextCache(const TextCache&) {}
+    TextCache(TextCache&& other) noexcept : text_(other.text_.exchange(nullptr)) {}
+    TextCache& operator=(const TextCache&) {
+      delete text_.exchange(nullptr);
+      return *this;
+    }
+    TextCache& operator=(TextCache&& other) noexcept {
+      delete text_.exchange(other.text_.exchange(nullptr));
+      return *this;
+    }
+    ~TextCache() { delete text_.load(); }
+    const std::string& get(std::string_view json_content, bool escaped) const;
+
+   private:
+    mutable std::atomic<std::string*> text_{nullptr};
   };
-  std::vector<Field> fields_;  // sorted by key
+
+  // Where a field lies in `json_`: its key and its value as JSON text (a text without quotes).
+  struct Field {
+    std::uint32_t key_offset;
+    std::uint32_t key_length;
+    std::uint32_t value_offset;
+    std::uint32_t value_length;
+    Kind kind;
+    bool value_escaped;
+    TextCache text;
+  };
+
+  std::string_view view(std::uint32_t offset, std::uint32_t length) const {
+    return std::string_view(json_).substr(offset, length);
+  }
+  const Field* find(std::string_view key) const;
+
+  friend std::string records_to_json(const std::vector<P4Record>& records);
+
+  // The whole record as written back: one JSON object, keys in ascending byte order.
+  std::string json_;
+  std::vector<Field> fields_;  // in key order, each key once
+  bool has_escaped_key_ = false;  // then keys as written differ from the keys themselves
 };
 
 // A JSON list of records.

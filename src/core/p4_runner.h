@@ -8,17 +8,24 @@
 #include "core/app_state.h"
 #include "core/p4_record.h"
 #include "core/result.h"
+#include "core/transfer_progress.h"
 
 namespace keep {
 
 Result<std::vector<P4Record>> run_p4_json(const P4Connection& connection,
                                           const std::vector<std::string>& args);
-Result<std::vector<P4Record>> run_p4_json_cmd(const P4Connection& connection, const std::string& verb,
+Result<std::vector<P4Record>> run_p4_json_cmd(const P4Connection& connection,
+                                              const std::string& verb,
                                               const std::vector<std::string>& files);
-Result<std::string> run_p4_text(const P4Connection& connection, const std::vector<std::string>& args);
+Result<std::string> run_p4_text(const P4Connection& connection,
+                                const std::vector<std::string>& args);
 // Text mode with p4-transfer progress; `op` is "sync" or "submit".
 Result<std::string> run_p4_streamed(const P4Connection& connection,
                                     const std::vector<std::string>& args, const std::string& op);
+// The same with the clock the throttle reads.
+Result<std::string> run_p4_streamed(const P4Connection& connection,
+                                    const std::vector<std::string>& args, const std::string& op,
+                                    const MillisecondClock& clock);
 
 // Emits p4-log while APP_HANDLE is set; never fails.
 void log_p4_command(const std::vector<std::string>& args, long long count, bool ok,

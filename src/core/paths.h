@@ -14,9 +14,11 @@ namespace keep {
 std::string depot_wildcard(const std::string& scope);
 
 // The local folder of a depot folder via "where", or nothing.
-std::optional<std::string> depot_to_local_dir(const P4Connection& connection, const std::string& depot);
+std::optional<std::string> depot_to_local_dir(const P4Connection& connection,
+                                              const std::string& depot);
 
 // The canonical path when `path` lies inside the workspace root; the check's error text otherwise.
-Result<std::filesystem::path> ensure_in_workspace(const P4Connection& connection, const std::string& path);
+Result<std::filesystem::path> ensure_in_workspace(const P4Connection& connection,
+                                                  const std::string& path);
 
 }  // namespace keep

@@ -1,5 +1,6 @@
 #pragma once
-// The one way the native side starts a child process: posix_spawn, pipes drained together, child reaped.
+// The one way the native side starts a child process: posix_spawn, pipes drained together, child
+// reaped.
 
 #include <functional>
 #include <optional>
@@ -15,7 +16,7 @@ namespace keep {
 struct ProcessSpec {
   std::string program;  // a bare name is looked up on PATH only
   std::vector<std::string> args;
-  std::optional<std::string> stdin_data;                    // nothing: the null device
+  std::optional<std::string> stdin_data;                       // nothing: the null device
   std::vector<std::pair<std::string, std::string>> extra_env;  // added to (or replacing in) ours
 };
 
@@ -24,6 +25,9 @@ struct ProcessOutcome {
   std::string err;
   int exit_code = 0;    // meaningful when term_signal is 0
   int term_signal = 0;  // the signal that killed the child, 0 when it exited
+  // errno of a failed write to standard input (EPIPE when the child stopped reading), 0 when all
+  // of stdin_data was written. The outputs are drained in full either way.
+  int stdin_write_error = 0;
 };
 
 // Starts the child, feeds its standard input, collects both outputs in full and waits.
@@ -31,9 +35,11 @@ struct ProcessOutcome {
 Result<ProcessOutcome> run_process(const ProcessSpec& spec);
 
 // As run_process, but standard output is handed to `on_stdout` chunk by chunk as it arrives
-// and not collected.
+// and not collected. `on_started` runs once the child exists, so a caller can tell a start
+// failure from a later one.
 Result<ProcessOutcome> run_process_streaming(const ProcessSpec& spec,
-                                             const std::function<void(std::string_view)>& on_stdout);
+                                             const std::function<void(std::string_view)>& on_stdout,
+                                             const std::function<void()>& on_started = {});
 
 // "<strerror text> (os error N)".
 std::string system_error_text(int error_number);

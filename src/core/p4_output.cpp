@@ -1,0 +1,83 @@
+#include "core/p4_output.h"
+
+#include <algorithm>
+
+#include "core/p4_command.h"
+#include "core/text.h"
+
+namespace keep {
+
+namespace {
+
+std::string error_record_text(const P4Record& record) {
+  const std::string* data = record.text("data");
+  return data ? trim(*data) : std::string("unknown p4 error");
+}
+
+}  // namespace
+
+bool is_p4_error(const P4Record& record) {
+  const std::string* code = record.text("code");
+  if (code && *code == "error") return true;
+  const std::optional<long long> severity = record.integer("severity");
+  return severity && *severity > 2;
+}
+
+bool is_p4_information(const P4Record& record) {
+  return !is_p4_error(record) && record.has("data") &&
+         (record.has("generic") || record.has("severity") || record.has("level"));
+}
+
+std::optional<std::string> p4_exit_failure(int exit_code, int term_signal,
+                                           const std::string& trimmed_stderr) {
+  if (term_signal != 0) {
+    if (!trimmed_stderr.empty()) return trimmed_stderr;
+    return "p4 terminated by signal " + std::to_string(term_signal);
+  }
+  if (exit_code != 0 && !trimmed_stderr.empty()) return trimmed_stderr;
+  return std::nullopt;
+}
+
+Result<std::vector<P4Record>> read_json_output(ProcessOutcome outcome) {
+  const std::string text = decode_owned_output(std::move(outcome.out));
+  std::vector<P4Record> records;
+  std::size_t line_start = 0;
+  while (line_start < text.size()) {
+    std::size_t line_end = text.find('\n', line_start);
+    if (line_end == std::string::npos) line_end = text.size();
+    // Trimming also removes a carriage return before the line feed.
+    const std::string_view line =
+        trim_view(std::string_view(text).substr(line_start, line_end - line_start));
+    line_start = line_end + 1;
+    if (line.empty()) continue;
+    std::optional<P4Record> record = P4Record::parse(line);
+    if (!record) continue;
+    if (is_p4_error(*record)) return fail(error_record_text(*record));
+    if (!is_p4_information(*record)) records.push_back(std::move(*record));
+  }
+  const std::string trimmed_stderr = trim(decode_output(outcome.err));
+  if (outcome.term_signal != 0 || records.empty()) {
+    if (auto failure = p4_exit_failure(outcome.exit_code, outcome.term_signal, trimmed_stderr)) {
+      return fail(std::move(*failure));
+    }
+  }
+  return records;
+}
+
+Result<TextOutput> read_text_output(const ProcessOutcome& outcome) {
+  std::string out = trim(decode_output(outcome.out));
+  std::string err = trim(decode_output(outcome.err));
+  if (auto failure = p4_exit_failure(outcome.exit_code, outcome.term_signal, err)) {
+    return fail(std::move(*failure));
+  }
+  const long long line_count = count_lines(out);
+  return TextOutput{out.empty() ? std::move(err) : std::move(out), line_count};
+}
+
+long long count_lines(std::string_view text) {
+  if (text.empty()) return 0;
+  return static_cast<long long>(std::count(text.begin(), text.end(), '\n')) +
+         (text.back() == '\n' ? 0 : 1);
+}
+
+}  // namespace keep

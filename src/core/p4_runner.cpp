@@ -1,0 +1,161 @@
+#include "core/p4_runner.h"
+
+#include "core/app_handle.h"
+#include "core/json_text.h"
+#include "core/p4_command.h"
+#include "core/p4_output.h"
+#include "core/text.h"
+
+namespace keep {
+
+namespace {
+
+ProcessSpec p4_process(const P4Connection& connection, bool json_mode,
+                       const std::vector<std::string>& args) {
+  ProcessSpec spec = build_p4_command(connection, json_mode);
+  spec.args.insert(spec.args.end(), args.begin(), args.end());
+  return spec;
+}
+
+Failure reported_failure(const std::vector<std::string>& args, std::string text) {
+  log_p4_command(args, 0, false, text);
+  return fail(std::move(text));
+}
+
+Failure start_failure(const std::vector<std::string>& args, const std::string& system_text) {
+  return reported_failure(args, "Failed to start p4: " + system_text);
+}
+
+void emit_transfer(const std::string& op, long long count, const std::string* file) {
+  AppHandle* handle = app_handle();
+  if (!handle) return;
+  std::string payload = "{\"count\":" + std::to_string(count);
+  payload += file ? ",\"done\":false,\"file\":" + json_string(*file) : ",\"done\":true";
+  payload += ",\"op\":";
+  append_json_string(payload, op);
+  payload += '}';
+  handle->emit("p4-transfer", std::move(payload));
+}
+
+// Splits standard output into lines as it arrives; each complete line goes to `on_line`.
+class LineSplitter {
+ public:
+  explicit LineSplitter(std::function<void(std::string_view)> on_line)
+      : on_line_(std::move(on_line)) {}
+
+  void feed(std::string_view chunk) {
+    std::size_t newline;
+    while ((newline = chunk.find('\n')) != std::string_view::npos) {
+      pending_.append(chunk.substr(0, newline));
+      emit_pending();
+      chunk.remove_prefix(newline + 1);
+    }
+    pending_.append(chunk);
+  }
+  // A last line without a line feed is a line too.
+  void finish() {
+    if (!pending_.empty()) emit_pending();
+  }
+
+ private:
+  void emit_pending() {
+    std::string_view line(pending_);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    on_line_(line);
+    pending_.clear();
+  }
+
+  std::function<void(std::string_view)> on_line_;
+  std::string pending_;
+};
+
+}  // namespace
+
+Result<std::vector<P4Record>> run_p4_json(const P4Connection& connection,
+                                          const std::vector<std::string>& args) {
+  auto outcome = run_process(p4_process(connection, true, args));
+  if (!outcome) return start_failure(args, outcome.error());
+  auto records = read_json_output(std::move(outcome.value()));
+  if (!records) return reported_failure(args, records.error());
+  log_p4_command(args, static_cast<long long>(records.value().size()), true, std::nullopt);
+  return records;
+}
+
+Result<std::vector<P4Record>> run_p4_json_cmd(const P4Connection& connection,
+                                              const std::string& verb,
+                                              const std::vector<std::string>& files) {
+  std::vector<std::string> args;
+  args.reserve(files.size() + 1);
+  args.push_back(verb);
+  args.insert(args.end(), files.begin(), files.end());
+  return run_p4_json(connection, args);
+}
+
+Result<std::string> run_p4_text(const P4Connection& connection,
+                                const std::vector<std::string>& args) {
+  auto outcome = run_process(p4_process(connection, false, args));
+  if (!outcome) return start_failure(args, outcome.error());
+  auto output = read_text_output(outcome.value());
+  if (!output) return reported_failure(args, output.error());
+  log_p4_command(args, output.value().line_count, true, std::nullopt);
+  return std::move(output.value().text);
+}
+
+Result<std::string> run_p4_streamed(const P4Connection& connection,
+                                    const std::vector<std::string>& args, const std::string& op) {
+  return run_p4_streamed(connection, args, op, steady_millisecond_clock());
+}
+
+Result<std::string> run_p4_streamed(const P4Connection& connection,
+                                    const std::vector<std::string>& args, const std::string& op,
+                                    const MillisecondClock& clock) {
+  std::optional<TransferThrottle> throttle;
+  std::string collected;
+  LineSplitter lines([&](std::string_view raw_line) {
+    const std::string line = decode_output(raw_line);
+    if (throttle->count_line()) {
+      const std::string file = transfer_file_name(line);
+      emit_transfer(op, throttle->line_count(), &file);
+    }
+    collected += line;
+    collected += '\n';
+  });
+  auto outcome = run_process_streaming(
+      p4_process(connection, false, args), [&](std::string_view chunk) { lines.feed(chunk); },
+      [&] { throttle.emplace(clock); });
+  // Without a throttle p4 never started; a failure after the start is a failed wait.
+  if (!outcome) return throttle ? fail(outcome.error()) : start_failure(args, outcome.error());
+  lines.finish();
+
+  emit_transfer(op, throttle->line_count(), nullptr);
+  const std::string err = trim(decode_output(outcome.value().err));
+  if (auto failure = p4_exit_failure(outcome.value().exit_code, outcome.value().term_signal, err)) {
+    return reported_failure(args, std::move(*failure));
+  }
+  log_p4_command(args, throttle->line_count(), true, std::nullopt);
+  return trim(collected);
+}
+
+void log_p4_command(const std::vector<std::string>& args, long long count, bool ok,
+                    const std::optional<std::string>& error) {
+  AppHandle* handle = app_handle();
+  if (!handle) return;
+  std::string command = "p4";
+  for (const std::string& arg : args) {
+    command += ' ';
+    command += arg;
+  }
+  std::string payload = "{\"cmd\":";
+  append_json_string(payload, command);
+  payload += ",\"count\":" + std::to_string(count);
+  payload += ",\"err\":";
+  if (error) {
+    append_json_string(payload, *error);
+  } else {
+    payload += "null";
+  }
+  payload += ok ? ",\"ok\":true}" : ",\"ok\":false}";
+  handle->emit("p4-log", std::move(payload));
+}
+
+}  // namespace keep

@@ -1,0 +1,65 @@
+#include "core/paths.h"
+
+#include <system_error>
+
+#include "core/p4_runner.h"
+#include "core/process.h"
+
+namespace keep {
+
+namespace {
+
+bool is_separator(char c) { return c == '/' || c == '\\'; }
+
+// A local path from "where" ends in "/..." (or "\..."): that wildcard goes, then trailing
+// separators, but never dots of a folder name and never a lone root "/".
+std::string local_folder_of_where_path(std::string path) {
+  if (path.size() >= 4 && path.ends_with("...") && is_separator(path[path.size() - 4])) {
+    path.resize(path.size() - 3);
+  }
+  while (path.size() > 1 && is_separator(path.back())) path.pop_back();
+  return path;
+}
+
+}  // namespace
+
+std::string depot_wildcard(const std::string& scope) {
+  if (scope.empty()) return "//...";
+  std::string wildcard = scope;
+  while (!wildcard.empty() && is_separator(wildcard.back())) wildcard.pop_back();
+  return wildcard + "/...";
+}
+
+std::optional<std::string> depot_to_local_dir(const P4Connection& connection,
+                                              const std::string& depot) {
+  if (depot.empty()) return std::nullopt;
+  std::string wildcard = depot;
+  while (!wildcard.empty() && (wildcard.back() == '.' || wildcard.back() == '/'))
+    wildcard.pop_back();
+  wildcard += "/...";
+  auto records = run_p4_json(connection, {"where", wildcard});
+  if (!records || records.value().empty()) return std::nullopt;
+  const std::string* path = records.value().front().text("path");
+  if (!path) return std::nullopt;
+  return local_folder_of_where_path(*path);
+}
+
+Result<std::filesystem::path> ensure_in_workspace(const P4Connection& connection,
+                                                  const std::string& path) {
+  if (connection.root.empty()) return fail("No workspace root known for this connection");
+  std::error_code error;
+  const std::filesystem::path root = std::filesystem::canonical(connection.root, error);
+  if (error) return fail("Workspace root not accessible: " + system_error_text(error.value()));
+  std::filesystem::path resolved = std::filesystem::canonical(path, error);
+  if (error) return fail("File not found: " + system_error_text(error.value()));
+
+  auto inside = resolved.begin();
+  for (const auto& component : root) {
+    if (inside == resolved.end() || *inside != component)
+      return fail("Path is outside the workspace");
+    ++inside;
+  }
+  return resolved;
+}
+
+}  // namespace keep

@@ -1,0 +1,58 @@
+#include "core/text.h"
+
+namespace keep {
+
+namespace {
+
+// Byte length of a Unicode White_Space character starting at `text[at]`, 0 when there is none.
+std::size_t white_space_at(std::string_view text, std::size_t at) {
+  const auto byte = [&](std::size_t i) {
+    return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
+  };
+  const unsigned char first = byte(0);
+  if ((first >= 0x09 && first <= 0x0D) || first == 0x20) return 1;
+  if (first == 0xC2) return byte(1) == 0x85 || byte(1) == 0xA0 ? 2 : 0;  // U+0085, U+00A0
+  if (first == 0xE1) return byte(1) == 0x9A && byte(2) == 0x80 ? 3 : 0;  // U+1680
+  if (first == 0xE2) {
+    const unsigned char second = byte(1);
+    const unsigned char third = byte(2);
+    if (second == 0x80) {
+      // U+2000..U+200A, U+2028, U+2029, U+202F
+      return (third >= 0x80 && third <= 0x8A) || third == 0xA8 || third == 0xA9 || third == 0xAF
+                 ? 3
+                 : 0;
+    }
+    return second == 0x81 && third == 0x9F ? 3 : 0;  // U+205F
+  }
+  if (first == 0xE3) return byte(1) == 0x80 && byte(2) == 0x80 ? 3 : 0;  // U+3000
+  return 0;
+}
+
+// Byte length of a White_Space character ending just before `end`, 0 when there is none.
+std::size_t white_space_before(std::string_view text, std::size_t end) {
+  for (std::size_t length = 1; length <= 3 && length <= end; ++length) {
+    const std::size_t start = end - length;
+    // Only a lead byte can start a character.
+    if ((static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) continue;
+    return white_space_at(text.substr(0, end), start) == length ? length : 0;
+  }
+  return 0;
+}
+
+}  // namespace
+
+std::string_view trim_view(std::string_view text) {
+  std::size_t begin = 0;
+  while (std::size_t length = white_space_at(text, begin)) begin += length;
+  std::size_t end = text.size();
+  while (end > begin) {
+    const std::size_t length = white_space_before(text, end);
+    if (length == 0) break;
+    end -= length;
+  }
+  return text.substr(begin, end - begin);
+}
+
+std::string trim(std::string_view text) { return std::string(trim_view(text)); }
+
+}  // namespace keep

@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <csignal>
+#include <fstream>
+
+#include "core/process.h"
+#include "fake_p4.h"
+
+namespace keep {
+namespace {
+
+using testing::FakeP4;
+
+class Process : public ::testing::Test {
+ protected:
+  ProcessOutcome run(ProcessSpec spec) {
+    auto outcome = run_process(spec);
+    EXPECT_TRUE(outcome) << (outcome ? "" : outcome.error());
+    return outcome ? outcome.value() : ProcessOutcome{};
+  }
+  FakeP4 fake_p4;
+};
+
+TEST_F(Process, PassesEachArgumentAsOneAndRecordsStandardInputAndEnvironment) {
+  setenv("FAKE_P4_RECORD_ENV", "KEEP_ADDED,KEEP_REPLACED,KEEP_UNSET", 1);
+  setenv("KEEP_REPLACED", "old", 1);
+  fake_p4.script({"read-stdin", "stdout done"});
+  const std::string input = "secret\n" + std::string(300000, 'z');  // more than a pipe holds
+  const ProcessOutcome outcome = run({"p4",
+                                      {"", "two words", "-a", "ünï"},
+                                      input,
+                                      {{"KEEP_ADDED", "1"}, {"KEEP_REPLACED", "new"}}});
+  unsetenv("KEEP_REPLACED");
+  EXPECT_EQ(outcome.out, "done\n");
+  EXPECT_EQ(outcome.stdin_write_error, 0);
+  const auto runs = fake_p4.runs();
+  ASSERT_EQ(runs.size(), 1u);
+  EXPECT_EQ(runs[0]["argv"], nlohmann::json({"p4", "", "two words", "-a", "ünï"}));
+  EXPECT_EQ(runs[0]["stdin"], input);
+  EXPECT_EQ(
+      runs[0]["env"],
+      nlohmann::json({{"KEEP_ADDED", "1"}, {"KEEP_REPLACED", "new"}, {"KEEP_UNSET", nullptr}}));
+}
+
+TEST_F(Process, GivesTheNullDeviceAsStandardInputByDefault) {
+  fake_p4.script({"read-stdin"});
+  run({"p4", {}, std::nullopt, {}});
+  EXPECT_EQ(fake_p4.runs()[0]["stdin"], "");
+}
+
+TEST_F(Process, ReportsExitCodesAndSignals) {
+  fake_p4.script({"stdout out", "stderr err", "exit 3"});
+  ProcessOutcome outcome = run({"p4", {}, std::nullopt, {}});
+  EXPECT_EQ(outcome.out, "out\n");
+  EXPECT_EQ(outcome.err, "err\n");
+  EXPECT_EQ(outcome.exit_code, 3);
+  EXPECT_EQ(outcome.term_signal, 0);
+
+  fake_p4.script({"stdout partial", "signal 9"});
+  outcome = run({"p4", {}, std::nullopt, {}});
+  EXPECT_EQ(outcome.out, "partial\n");
+  EXPECT_EQ(outcome.term_signal, SIGKILL);
+}
+
+TEST_F(Process, DrainsBothLargeOutputsWithoutBlocking) {
+  // Three MiB on standard error first: a reader that waited for standard output would hang here.
+  fake_p4.script({"stderr-bytes 3145728", "stdout-bytes 2097152", "stdout-raw end"});
+  const ProcessOutcome outcome = run({"p4", {}, std::nullopt, {}});
+  EXPECT_EQ(outcome.err.size(), 3145728u);
+  EXPECT_EQ(outcome.out.size(), 2097152u + 3);
+  EXPECT_TRUE(outcome.out.ends_with("xend"));
+}
+
+TEST_F(Process, SurvivesAChildThatExitsBeforeReadingItsInput) {
+  fake_p4.script({"close-stdin", "stdout bye", "exit 0"});
+  const ProcessOutcome outcome = run({"p4", {}, std::string(4 << 20, 'x'), {}});
+  EXPECT_EQ(outcome.out, "bye\n");
+  EXPECT_EQ(outcome.exit_code, 0);
+  EXPECT_EQ(outcome.stdin_write_error, EPIPE);
+  EXPECT_EQ(system_error_text(outcome.stdin_write_error), "Broken pipe (os error 32)");
+}
+
+TEST_F(Process, StreamsStandardOutputAsItArrives) {
+  fake_p4.script({"stdout one", "sleep 20", "stdout two", "stderr-bytes 100000"});
+  std::string streamed;
+  bool started = false;
+  auto outcome = run_process_streaming(
+      {"p4", {}, std::nullopt, {}}, [&](std::string_view chunk) { streamed.append(chunk); },
+      [&] { started = true; });
+  ASSERT_TRUE(outcome);
+  EXPECT_TRUE(started);
+  EXPECT_EQ(streamed, "one\ntwo\n");
+  EXPECT_TRUE(outcome.value().out.empty());
+  EXPECT_EQ(outcome.value().err.size(), 100000u);
+}
+
+TEST(ProcessStart, LooksOnlyInAbsoluteFoldersOfPath) {
+  const auto folder = testing::make_temporary_folder();
+  const std::string program = "keep-runner-test-program";
+  {
+    std::ofstream script(folder / program);
+    script << "#!/bin/sh\necho found\n";
+  }
+  chmod((folder / program).c_str(), 0755);
+  const char* saved = getenv("PATH");
+  const std::string saved_path = saved ? saved : "";
+  const std::string cwd = std::filesystem::current_path();
+  std::filesystem::current_path(folder);
+
+  // The current folder, reached through empty and relative entries, is never searched.
+  setenv("PATH", ("::.:" + saved_path).c_str(), 1);
+  auto missing = run_process({program, {}, std::nullopt, {}});
+  setenv("PATH", (folder.string() + ":" + saved_path).c_str(), 1);
+  auto found = run_process({program, {}, std::nullopt, {}});
+  setenv("PATH", saved_path.c_str(), 1);
+  std::filesystem::current_path(cwd);
+  std::filesystem::remove_all(folder);
+
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error(), "program not found");
+  ASSERT_TRUE(found);
+  EXPECT_EQ(found.value().out, "found\n");
+}
+
+TEST(ProcessStart, ReportsTheSystemErrorWhenTheProgramCannotRun) {
+  const auto folder = testing::make_temporary_folder();
+  std::ofstream(folder / "not-executable") << "data";
+  chmod((folder / "not-executable").c_str(), 0644);
+  auto result = run_process({(folder / "not-executable").string(), {}, std::nullopt, {}});
+  std::filesystem::remove_all(folder);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error(), "Permission denied (os error 13)");
+}
+
+TEST(SystemErrorText, NamesTheErrorAndItsNumber) {
+  EXPECT_EQ(system_error_text(ENOENT), "No such file or directory (os error 2)");
+}
+
+}  // namespace
+}  // namespace keep
