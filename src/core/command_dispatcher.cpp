@@ -8,7 +8,7 @@
 namespace keep {
 
 bool command_dispatcher(CommandHost& host, CommandRequest request, Respond respond) {
-  const CommandSpec* command = find_command(request.name);
+  const CommandEntry* command = find_command(request.name);
   if (command == nullptr) return false;
   // The table lives for the whole process and the host outlives every task, so the task holds
   // plain references; nothing waits for it and nothing can cancel it.

@@ -8,7 +8,8 @@ namespace keep {
 namespace {
 
 // A body that throws is a fault, but the page's call must still be answered rather than hang.
-CommandResult run_guarded(const CommandSpec& command, AppState& state, const nlohmann::json& args) {
+CommandResult run_guarded(const CommandEntry& command, AppState& state,
+                          const nlohmann::json& args) {
   try {
     return command.run(state, args);
   } catch (const std::exception& error) {
@@ -20,7 +21,7 @@ CommandResult run_guarded(const CommandSpec& command, AppState& state, const nlo
 
 }  // namespace
 
-void run_command_frame(const CommandSpec& command, AppState& state, const nlohmann::json& args,
+void run_command_frame(const CommandEntry& command, AppState& state, const nlohmann::json& args,
                        const Respond& respond) {
   respond(run_guarded(command, state, args));
 }

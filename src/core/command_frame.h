@@ -5,13 +5,13 @@
 
 #include "core/app_state.h"
 #include "core/command_dispatcher.h"
-#include "core/command_spec.h"
+#include "core/command_entry.h"
 
 namespace keep {
 
 // Runs on the worker that carries the task; `respond` is called exactly once, when the body has
 // ended.
-void run_command_frame(const CommandSpec& command, AppState& state, const nlohmann::json& args,
+void run_command_frame(const CommandEntry& command, AppState& state, const nlohmann::json& args,
                        const Respond& respond);
 
 }  // namespace keep

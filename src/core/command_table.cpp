@@ -3,6 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "core/console.h"
+#include "core/session_commands.h"
+
 namespace keep {
 
 namespace {
@@ -10,16 +13,16 @@ namespace {
 constexpr std::size_t shortest_name = 6;
 constexpr std::size_t longest_name = 17;
 
-std::vector<CommandSpec> build_table() {
+std::vector<CommandEntry> build_table() {
   return {
       // Session
-      pending<State>("p4_info"),
-      pending<State>("p4_disconnect"),
-      pending<State, Text, Text, Text, Text>("p4_login", "port", "user", "password", "client"),
-      pending<State, Text, Text, Text>("p4_restore", "port", "user", "client"),
-      pending<Text, Text>("p4_clients", "port", "user"),
-      pending<State, Text>("p4_switch_client", "client"),
-      pending<State, TextList>("p4_console", "args"),
+      wired("p4_info", p4_info),
+      wired("p4_disconnect", p4_disconnect),
+      wired("p4_login", p4_login, "port", "user", "password", "client"),
+      wired("p4_restore", p4_restore, "port", "user", "client"),
+      wired("p4_clients", p4_clients, "port", "user"),
+      wired("p4_switch_client", p4_switch_client, "client"),
+      wired("p4_console", p4_console, "args"),
       // Opened files, reconcile, folders and search, sync
       pending<State, Text>("p4_opened", "scope"),
       pending<State, Text>("p4_opened_all", "scope"),
@@ -82,17 +85,17 @@ std::vector<CommandSpec> build_table() {
   };
 }
 
-const std::vector<CommandSpec>& table() {
-  static const std::vector<CommandSpec> commands = build_table();
+const std::vector<CommandEntry>& table() {
+  static const std::vector<CommandEntry> commands = build_table();
   return commands;
 }
 
-using NamesByLength = std::array<std::vector<const CommandSpec*>, longest_name + 1>;
+using NamesByLength = std::array<std::vector<const CommandEntry*>, longest_name + 1>;
 
 const NamesByLength& names_by_length() {
   static const NamesByLength index = [] {
     NamesByLength by_length;
-    for (const CommandSpec& command : table()) by_length[command.name.size()].push_back(&command);
+    for (const CommandEntry& command : table()) by_length[command.name.size()].push_back(&command);
     return by_length;
   }();
   return index;
@@ -100,11 +103,11 @@ const NamesByLength& names_by_length() {
 
 }  // namespace
 
-std::span<const CommandSpec> command_table() { return table(); }
+std::span<const CommandEntry> command_table() { return table(); }
 
-const CommandSpec* find_command(std::string_view name) {
+const CommandEntry* find_command(std::string_view name) {
   if (name.size() < shortest_name || name.size() > longest_name) return nullptr;
-  for (const CommandSpec* command : names_by_length()[name.size()]) {
+  for (const CommandEntry* command : names_by_length()[name.size()]) {
     if (command->name == name) return command;
   }
   return nullptr;

@@ -4,14 +4,14 @@
 #include <span>
 #include <string_view>
 
-#include "core/command_spec.h"
+#include "core/command_entry.h"
 
 namespace keep {
 
-std::span<const CommandSpec> command_table();
+std::span<const CommandEntry> command_table();
 
 // The command of that name, chosen by name length (6 to 17 bytes) and then by exact, case-sensitive
 // comparison; null when there is none.
-const CommandSpec* find_command(std::string_view name);
+const CommandEntry* find_command(std::string_view name);
 
 }  // namespace keep

@@ -36,13 +36,18 @@ CommandResult answer_bytes(const std::string& text) {
   return CommandResult::bytes(text + std::string("\0\xff", 2));
 }
 
+CommandResult sign_in(AppState& state, const std::string& port) {
+  state.replace({port, "ann", "", ""});
+  return CommandResult::json("null");
+}
+
 CommandResult throw_fault() { throw std::runtime_error("body fault"); }
 
 class CommandFrame : public ::testing::Test {
  protected:
   void SetUp() override { seen = {}; }
 
-  std::vector<CommandResult> run(const CommandSpec& command, const char* args) {
+  std::vector<CommandResult> run(const CommandEntry& command, const char* args) {
     std::vector<CommandResult> answers;
     run_command_frame(command, state_, json::parse(args),
                       [&](CommandResult result) { answers.push_back(std::move(result)); });
@@ -54,7 +59,7 @@ class CommandFrame : public ::testing::Test {
 
 TEST_F(CommandFrame, HandsTheStateAndArgumentsToTheBodyInDeclarationOrder) {
   state_.replace({"ssl:host:1666", "ann", "ws", "/w"});
-  const CommandSpec command = wired("record_call", record_call, "text", "list", "flag", "count");
+  const CommandEntry command = wired("record_call", record_call, "text", "list", "flag", "count");
   const auto answers = run(command, R"({"count":7,"flag":true,"list":["a","b"],"text":"t",
                                         "ignored":{}})");
   ASSERT_EQ(answers.size(), 1u);
@@ -68,8 +73,14 @@ TEST_F(CommandFrame, HandsTheStateAndArgumentsToTheBodyInDeclarationOrder) {
   EXPECT_EQ(seen.count, 7u);
 }
 
+TEST_F(CommandFrame, AWritingBodyChangesTheSharedState) {
+  const auto answers = run(wired("sign_in", sign_in, "port"), R"({"port":"localhost:1666"})");
+  ASSERT_EQ(answers.size(), 1u);
+  EXPECT_EQ(state_.copy(), (P4Connection{"localhost:1666", "ann", "", ""}));
+}
+
 TEST_F(CommandFrame, TheFirstArgumentThatFailsAnswersOnceAndTheBodyDoesNotRun) {
-  const CommandSpec command = wired("record_call", record_call, "text", "list", "flag", "count");
+  const CommandEntry command = wired("record_call", record_call, "text", "list", "flag", "count");
   struct Case {
     const char* args;
     const char* error;

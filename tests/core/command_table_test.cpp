@@ -91,7 +91,7 @@ TEST(CommandTable, HoldsExactlyTheSixtyCommandsWithTheirArgumentsInOrder) {
   ASSERT_EQ(expected_commands().size(), 60u);
   ASSERT_EQ(command_table().size(), 60u);
   std::set<std::string_view> seen;
-  for (const CommandSpec& command : command_table()) {
+  for (const CommandEntry& command : command_table()) {
     SCOPED_TRACE(command.name);
     EXPECT_TRUE(seen.insert(command.name).second) << "listed twice";
     const auto expected = expected_commands().find(command.name);
@@ -107,7 +107,7 @@ TEST(CommandTable, HoldsExactlyTheSixtyCommandsWithTheirArgumentsInOrder) {
 
 TEST(CommandTable, FindsEveryNameByExactComparison) {
   for (const auto& [name, expected] : expected_commands()) {
-    const CommandSpec* found = find_command(name);
+    const CommandEntry* found = find_command(name);
     ASSERT_NE(found, nullptr) << name;
     EXPECT_EQ(found->name, name);
     EXPECT_GE(name.size(), 6u);

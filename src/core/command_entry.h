@@ -26,15 +26,15 @@
 
 namespace keep {
 
-struct ArgSpec {
+struct ArgumentEntry {
   std::string_view key;
   ArgKind kind;
 };
 
-struct CommandSpec {
+struct CommandEntry {
   std::string_view name;
   bool takes_state;
-  std::vector<ArgSpec> args;
+  std::vector<ArgumentEntry> args;
   // Converts the arguments in declaration order and runs the body; the first argument that cannot
   // be taken answers the shell's text and the body does not run.
   std::function<CommandResult(AppState&, const nlohmann::json& args)> run;
@@ -96,12 +96,12 @@ CommandResult take_and_call(const Call& call, AppState& state,
 // `call` receives the state and then the converted arguments, whether or not the body takes the
 // state.
 template <class... Args, class Call>
-CommandSpec make_spec(std::string_view name, bool takes_state, Keys<sizeof...(Args)> keys,
-                      Call call) {
+CommandEntry make_entry(std::string_view name, bool takes_state, Keys<sizeof...(Args)> keys,
+                        Call call) {
   const std::array<ArgKind, sizeof...(Args)> kinds{argument_kind<std::remove_cvref_t<Args>>()...};
-  std::vector<ArgSpec> specs;
-  for (std::size_t i = 0; i < keys.size(); ++i) specs.push_back({keys[i], kinds[i]});
-  return {name, takes_state, std::move(specs),
+  std::vector<ArgumentEntry> entries;
+  for (std::size_t i = 0; i < keys.size(); ++i) entries.push_back({keys[i], kinds[i]});
+  return {name, takes_state, std::move(entries),
           [name, keys, call](AppState& state, const nlohmann::json& args) {
             return take_and_call<Args...>(call, state, args, name, keys,
                                           std::index_sequence_for<Args...>{});
@@ -109,30 +109,30 @@ CommandSpec make_spec(std::string_view name, bool takes_state, Keys<sizeof...(Ar
 }
 
 template <class Body, bool WithState, class... Args, class... KeyTexts>
-CommandSpec bind(std::string_view name, Body body, ArgList<Args...>, KeyTexts... keys) {
+CommandEntry bind(std::string_view name, Body body, ArgList<Args...>, KeyTexts... keys) {
   static_assert(sizeof...(KeyTexts) == sizeof...(Args), "one key per argument");
   const Keys<sizeof...(Args)> key_views{std::string_view(keys)...};
   if constexpr (WithState) {
-    return make_spec<Args...>(name, true, key_views, [body](AppState& state, Args... values) {
+    return make_entry<Args...>(name, true, key_views, [body](AppState& state, Args... values) {
       return body(state, values...);
     });
   } else {
-    return make_spec<Args...>(name, false, key_views,
-                              [body](AppState&, Args... values) { return body(values...); });
+    return make_entry<Args...>(name, false, key_views,
+                               [body](AppState&, Args... values) { return body(values...); });
   }
 }
 
 }  // namespace binding
 
 template <class... Params, class... KeyTexts>
-CommandSpec wired(std::string_view name, CommandResult (*body)(Params...), KeyTexts... keys) {
+CommandEntry wired(std::string_view name, CommandResult (*body)(Params...), KeyTexts... keys) {
   using Split = binding::BodyParams<Params...>;
   return binding::bind<decltype(body), Split::with_state>(name, body, typename Split::Args{},
                                                           keys...);
 }
 
 template <class... Params, class... KeyTexts>
-CommandSpec pending(std::string_view name, KeyTexts... keys) {
+CommandEntry pending(std::string_view name, KeyTexts... keys) {
   using Split = binding::BodyParams<Params...>;
   const auto not_built = [name](Params...) {
     return CommandResult::error("Not implemented yet: " + std::string(name));

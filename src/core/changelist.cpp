@@ -1,0 +1,90 @@
+#include "core/changelist.h"
+
+#include <optional>
+#include <string_view>
+
+#include "core/p4_command.h"
+#include "core/p4_input.h"
+#include "core/p4_output.h"
+#include "core/text.h"
+
+namespace keep {
+
+namespace {
+
+// Line breaks of any platform become line feeds, so no carriage return reaches the form.
+std::string with_line_feeds(std::string_view text) {
+  std::string result;
+  result.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r') {
+      result += text[i];
+    } else {
+      result += '\n';
+      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    }
+  }
+  return result;
+}
+
+// Length of the Unicode White_Space character at `at` in UTF-8 text, or 0.
+std::size_t space_length(std::string_view text, std::size_t at) {
+  static constexpr std::string_view kWideSpaces[] = {
+      "\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
+      "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a",
+      "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};
+  const char c = text[at];
+  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
+  for (std::string_view space : kWideSpaces) {
+    if (text.substr(at, space.size()) == space) return space.size();
+  }
+  return 0;
+}
+
+// The first word (between white space) made only of the digits 0 to 9.
+std::optional<std::string> first_number_word(std::string_view text) {
+  std::size_t at = 0;
+  while (at < text.size()) {
+    if (std::size_t space = space_length(text, at)) {
+      at += space;
+      continue;
+    }
+    const std::size_t start = at;
+    bool digits_only = true;
+    while (at < text.size() && space_length(text, at) == 0) {
+      digits_only = digits_only && text[at] >= '0' && text[at] <= '9';
+      ++at;
+    }
+    if (digits_only) return std::string(text.substr(start, at - start));
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string new_change_form(const std::string& description) {
+  std::string indented;
+  for (char c : trim(with_line_feeds(description))) {
+    indented += c;
+    if (c == '\n') indented += '\t';
+  }
+  return "Change:\tnew\nStatus:\tnew\nDescription:\n\t" + indented + "\n";
+}
+
+Result<std::string> create_changelist(const P4Connection& connection,
+                                      const std::string& description) {
+  Result<ProcessOutcome> run =
+      pipe_to_p4(connection, {"change", "-i"}, new_change_form(description));
+  if (!run) return run.failure();
+  const ProcessOutcome& outcome = run.value();
+
+  if (outcome.term_signal != 0 || outcome.exit_code != 0) {
+    const std::string err = trim(decode_output(outcome.err));
+    return fail(p4_exit_failure(outcome.exit_code, outcome.term_signal, err).value_or(""));
+  }
+  const std::string answer = decode_output(outcome.out);
+  if (auto number = first_number_word(answer)) return std::move(*number);
+  return fail("Failed to create changelist: " + trim(answer));
+}
+
+}  // namespace keep

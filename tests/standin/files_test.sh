@@ -1,0 +1,166 @@
+#!/usr/bin/env bash
+# The file and changelist commands the program runs, in JSON and text, with their errors.
+source "$(dirname "$0")/harness.sh" "$1"
+start_server
+new_workspace alice-ws "$work/alice"
+P4USER=bob P4CLIENT=bob-ws new_workspace bob-ws "$work/bob"
+cd "$work/alice"
+mkdir -p Source Content
+printf 'one\ntwo\nthree\n' >Source/main.cpp
+printf 'bin\0ary' >Content/Hero.uasset
+
+run -ztag -Mj add Source/main.cpp Content/Hero.uasset
+expect_out "{\"depotFile\":\"//depot/Source/main.cpp\",\"clientFile\":\"$work/alice/Source/main.cpp\",\"workRev\":\"1\",\"action\":\"add\",\"type\":\"text\"}
+{\"depotFile\":\"//depot/Content/Hero.uasset\",\"clientFile\":\"$work/alice/Content/Hero.uasset\",\"workRev\":\"1\",\"action\":\"add\",\"type\":\"binary+l\"}" "add records"
+run opened
+expect_out "//depot/Content/Hero.uasset#1 - add default change (binary+l) *exclusive*
+//depot/Source/main.cpp#1 - add default change (text)" "opened text"
+run submit -d "Initial import"
+expect_out "Change 1 created with 2 open file(s).
+Submitting change 1.
+Locking 2 files ...
+add //depot/Content/Hero.uasset#1
+add //depot/Source/main.cpp#1
+Change 1 submitted." "submit text"
+[ "$(stat -c %a Source/main.cpp)" = 444 ] || fail "submitted files become read-only"
+
+run -ztag -Mj submit -d "nothing"
+expect_out '{"data":"No files to submit from the default changelist.\n","generic":17,"severity":3}' "empty submit"
+expect_status 1 "empty submit fails"
+
+# Bob syncs, both edit; exclusive files refuse a second opener.
+cd "$work/bob"
+run -u bob -c bob-ws sync
+expect_out "//depot/Content/Hero.uasset#1 - added as $work/bob/Content/Hero.uasset
+//depot/Source/main.cpp#1 - added as $work/bob/Source/main.cpp" "sync text"
+run -u bob -c bob-ws sync
+expect_err "File(s) up-to-date." "sync up to date"
+expect_status 0 "up to date is no failure"
+run -u bob -c bob-ws -ztag -Mj sync //depot/...
+expect_out '{"data":"//depot/... - file(s) up-to-date.\n","generic":17,"severity":2}' "sync JSON warning"
+run -u bob -c bob-ws edit Content/Hero.uasset
+cd "$work/alice"
+run edit Content/Hero.uasset
+expect_out "//depot/Content/Hero.uasset - can't edit exclusive file already opened
+... //depot/Content/Hero.uasset - also opened by bob@bob-ws" "exclusive refusal"
+run -ztag -Mj opened -a //depot/Content/...
+expect_out_has '"user":"bob","client":"bob-ws"' "opened -a shows the other opener"
+run -u bob -c bob-ws lock //depot/Content/Hero.uasset
+expect_out "//depot/Content/Hero.uasset - locking" "lock"
+run -ztag -Mj opened -a //depot/Content/...
+expect_out_has '"otherLock":""' "a lock held elsewhere"
+run -u bob -c bob-ws revert //depot/Content/Hero.uasset
+expect_out "//depot/Content/Hero.uasset#1 - was edit, unlocked and reverted" "revert locked"
+
+# Numbered changelists, reopen, describe, changes.
+run edit Source/main.cpp
+expect_out "//depot/Source/main.cpp#1 - opened for edit" "edit"
+printf 'one\ntwo changed by alice\nthree\n' >Source/main.cpp
+change=$(printf 'Change:\tnew\nStatus:\tnew\nDescription:\n\tAlice edits\n\tsecond line\n' | p4 change -i)
+[ "$change" = "Change 2 created." ] || fail "change -i: $change"
+run reopen -c 2 //depot/Source/main.cpp
+expect_out "//depot/Source/main.cpp#1 - reopened; change 2" "reopen"
+run -ztag -Mj changes -s pending -u alice -c alice-ws
+expect_out_has '"change":"2"' "pending change listed"
+expect_out_has '"desc":"Alice edits\nsecond line"' "short description"
+run -ztag -Mj changes -l -s pending
+expect_out_has '"desc":"Alice edits\nsecond line\n"' "long description"
+run change -o 2
+expect_out_has "Description:
+	Alice edits
+	second line" "change form"
+expect_out_has "//depot/Source/main.cpp	# edit" "change form files"
+run change -d 2
+expect_out "Change 2 has 1 open file(s) associated with it and can't be deleted." "change -d refused"
+expect_status 0 "open files make an info message"
+
+# Shelve, describe -S, unshelve.
+run shelve -f -c 2
+expect_out "Shelving files for change 2.
+edit //depot/Source/main.cpp#1
+Change 2 files shelved." "shelve"
+run -ztag -Mj describe -s -S 2
+expect_out_has '"depotFile0":"//depot/Source/main.cpp"' "describe -S first shelved file"
+expect_out_has '"shelved":""' "describe -S marks the shelf"
+run submit -c 2
+expect_status 1 "shelved files block submit"
+expect_err "Change 2 has shelved files --  cannot submit." "shelved submit message"
+run shelve -d -c 2
+expect_out "Shelved change 2 deleted." "shelve -d"
+
+# Bob submits a conflicting-free edit first: alice must resolve.
+cd "$work/bob"
+run -u bob -c bob-ws edit Source/main.cpp
+printf 'zero\none\ntwo\nthree\n' >Source/main.cpp
+run -u bob -c bob-ws submit -d "Bob adds a line"
+expect_out_has "Change 3 submitted." "bob submits"
+cd "$work/alice"
+run submit -c 2
+expect_status 1 "out of date submit"
+expect_out_has "//depot/Source/main.cpp - must sync/resolve #2 before submitting" "must resolve"
+run sync
+expect_out "//depot/Source/main.cpp#2 - is opened for edit - not changing
+... //depot/Source/main.cpp - must resolve #2 before submitting" "sync schedules a resolve"
+run -ztag -Mj resolve -n
+expect_out_has '"depotFile":"//depot/Source/main.cpp"' "resolve -n record"
+run resolve -am
+expect_out_has "$work/alice/Source/main.cpp - merge from //depot/Source/main.cpp#2" "merged"
+[ "$(cat Source/main.cpp)" = "$(printf 'zero\none\ntwo changed by alice\nthree')" ] || fail "merge result: $(cat Source/main.cpp)"
+run -ztag -Mj resolve -n
+expect_out '{"data":"No file(s) to resolve.\n","generic":17,"severity":2}' "nothing to resolve"
+run diff -du Source/main.cpp
+expect_out_has "==== //depot/Source/main.cpp#2 - $work/alice/Source/main.cpp ====" "diff header"
+expect_out_has "+two changed by alice" "diff body"
+run submit -c 2
+expect_out_has "edit //depot/Source/main.cpp#3" "submit after resolve"
+
+# History views.
+run annotate -c -u -q //depot/Source/main.cpp
+expect_out_has "3: bob $(date +%Y/%m/%d) zero" "annotate by change and user"
+expect_out_has "2: alice $(date +%Y/%m/%d) two changed by alice" "annotate keeps the later change"
+run diff2 -du //depot/Source/main.cpp#1 //depot/Source/main.cpp#2
+expect_out_has "==== //depot/Source/main.cpp#1 (text) - //depot/Source/main.cpp#2 (text) ==== content" "diff2 header"
+expect_out_has "+zero" "diff2 body"
+run print -q //depot/Source/main.cpp#1
+expect_out "$(printf 'one\ntwo\nthree')" "print -q"
+run -ztag -Mj sizes //depot/Source/main.cpp
+expect_out_has '"fileSize":"36"' "sizes"
+run -ztag -Mj dirs "//*"
+expect_out '{"dir":"//depot"}' "dirs of the depots"
+run -ztag -Mj dirs //depot/*
+expect_out '{"dir":"//depot/Content"}
+{"dir":"//depot/Source"}' "dirs of a folder"
+run -ztag -Mj files -e -m 1 //depot/...
+expect_out_has '"depotFile":"//depot/Content/Hero.uasset"' "files -m 1"
+run -ztag -Mj where //depot/Source/main.cpp
+expect_out "{\"depotFile\":\"//depot/Source/main.cpp\",\"clientFile\":\"//alice-ws/Source/main.cpp\",\"path\":\"$work/alice/Source/main.cpp\"}" "where"
+run -ztag -Mj files //depot/nothing/...
+expect_out '{"data":"//depot/nothing/... - no such file(s).\n","generic":17,"severity":2}' "no such file"
+
+# Undo a submitted change into a new changelist.
+change=$(printf 'Change:\tnew\nStatus:\tnew\nDescription:\n\tRevert change 3\n' | p4 change -i | awk '{print $2}')
+run undo -c "$change" "//...@=3"
+expect_status 0 "undo"
+run submit -c "$change"
+expect_out_has "Change $change submitted." "undo submitted"
+run print -q //depot/Source/main.cpp
+expect_out "$(printf 'one\ntwo\nthree')" "undo restored the previous revision"
+
+# Reconcile finds edits, adds and deletes.
+chmod u+w Source/main.cpp && echo extra >>Source/main.cpp
+echo new >Source/new.h
+rm -f Content/Hero.uasset
+run -ztag -Mj reconcile -e -a -d //...
+expect_out_has '"action":"edit"' "reconcile edit"
+expect_out_has '"action":"add"' "reconcile add"
+expect_out_has '"action":"delete"' "reconcile delete"
+
+# Groups.
+printf 'Group:\tartists\nUsers:\n\talice\n\tbob\n' | p4 group -i >/dev/null
+run group -o artists
+expect_out_has "Users:
+	alice
+	bob" "group form"
+run -ztag -Mj groups -u bob
+expect_out_has '"group":"artists"' "groups -u"
+finish

@@ -1,0 +1,216 @@
+// p4d: the stand-in server. Listens on loopback, serves each connection on a thread
+// of its own, keeps its state under the root given with -r.
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <iostream>
+#include <nlohmann/json.hpp>
+#include <thread>
+
+#include "archive.h"
+#include "auth.h"
+#include "session.h"
+#include "wire.h"
+
+namespace standin {
+
+namespace {
+
+constexpr const char* fingerprint_file = "/ssl/fingerprint";
+
+CommandTable make_command_table() {
+  CommandTable table;
+  add_account_commands(table);
+  add_workspace_commands(table);
+  add_open_commands(table);
+  add_query_commands(table);
+  add_sync_commands(table);
+  add_change_commands(table);
+  add_submit_commands(table);
+  add_shelve_commands(table);
+  add_resolve_commands(table);
+  add_history_commands(table);
+  add_reconcile_commands(table);
+  return table;
+}
+
+// Twenty colon-separated hex pairs, made once and kept under the root; replacing the
+// file stands for a new server key.
+std::string fingerprint(const ServerConfig& config) {
+  std::string path = config.root + fingerprint_file;
+  if (auto kept = read_file(path)) {
+    std::string text = *kept;
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    return text;
+  }
+  std::string hex = random_hex(20), text;
+  for (std::size_t i = 0; i < hex.size(); i += 2) text += (i ? ":" : "") + hex.substr(i, 2);
+  write_file_atomically(path, text + "\n", true);
+  return text;
+}
+
+Request parse_request(const std::string& payload, const std::string& peer) {
+  auto json = nlohmann::json::parse(payload);
+  Request request;
+  auto argv = json.at("args").get<std::vector<std::string>>();
+  if (!argv.empty()) {
+    request.command = argv.front();
+    request.args.assign(argv.begin() + 1, argv.end());
+  }
+  request.user = json.value("user", "");
+  request.client = json.value("client", "");
+  request.host = json.value("host", "");
+  request.cwd = json.value("cwd", "/");
+  request.ticket = json.value("ticket", "");
+  request.password = json.value("password", "");
+  request.input = json.value("input", "");
+  request.tagged = json.value("tagged", false);
+  request.json = json.value("json", false);
+  request.client_address = peer;
+  return request;
+}
+
+void run_command(const CommandTable& table, const ServerConfig& config, Request& request,
+                 Reply& reply) {
+  auto found = table.find(request.command);
+  if (found == table.end()) {
+    reply.error("Unknown command.  Try 'p4 help' for info.", generic::usage);
+    return;
+  }
+  Store store(config.root + "/db.sqlite");
+  Session session(store, reply, request, config);
+  try {
+    Transaction transaction(store, found->second.writes);
+    bool exempt = request.command == "login" || request.command == "info";
+    if (exempt || authorised(session)) {
+      if (found->second.writes) ensure_user(session);
+      try {
+        found->second.run(session, request.args);
+      } catch (const CommandFailed&) {
+        // Reported already; whatever the command did before it stopped is kept.
+      }
+    }
+    transaction.commit();
+  } catch (const StoreError& error) {
+    reply.error(std::string("Database error: ") + error.what(), generic::fault,
+                severity::fatal);
+  }
+}
+
+void serve(int fd, const CommandTable& table, const ServerConfig& config, std::string peer) {
+  nlohmann::json hello = {{"ssl", config.ssl},
+                          {"fingerprint", config.ssl ? fingerprint(config) : ""}};
+  if (send_frame(fd, frame::hello, hello.dump())) {
+    auto request_frame = read_frame(fd);
+    if (request_frame && request_frame->type == frame::request) {
+      try {
+        Request request = parse_request(request_frame->payload, peer);
+        Reply reply(fd, request.tagged, request.json);
+        run_command(table, config, request, reply);
+      } catch (const nlohmann::json::exception&) {
+      }
+    }
+  }
+  ::close(fd);
+}
+
+[[noreturn]] void usage_exit(const char* message) {
+  std::cerr << "p4d: " << message << "\nUsage: p4d -r ROOT -p [ssl:][HOST:]PORT\n";
+  std::exit(2);
+}
+
+std::chrono::milliseconds env_milliseconds(const char* name) {
+  const char* value = std::getenv(name);
+  return std::chrono::milliseconds(value ? std::atoll(value) : 0);
+}
+
+}  // namespace
+
+int server_main(int argc, char** argv) {
+  ServerConfig config;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if ((arg == "-r" || arg == "-p") && i + 1 < argc) {
+      (arg == "-r" ? config.root : config.address) = argv[++i];
+    } else {
+      usage_exit("unknown argument");
+    }
+  }
+  if (config.root.empty() || config.address.empty()) usage_exit("-r and -p are required");
+  config.root = std::filesystem::absolute(config.root).lexically_normal().string();
+  while (config.root.size() > 1 && config.root.back() == '/') config.root.pop_back();
+  std::string address = config.address;
+  if (address.starts_with("ssl:")) {
+    config.ssl = true;
+    address.erase(0, 4);
+  }
+  auto colon = address.rfind(':');
+  std::string host = colon == std::string::npos ? "127.0.0.1" : address.substr(0, colon);
+  std::string port = colon == std::string::npos ? address : address.substr(colon + 1);
+  if (host == "localhost" || host.empty()) host = "127.0.0.1";
+
+  config.file_delay = env_milliseconds("P4D_FILE_DELAY_MS");
+  if (const char* seconds = std::getenv("P4D_TICKET_SECONDS")) config.ticket_seconds = std::atoll(seconds);
+  if (const char* require = std::getenv("P4D_REQUIRE_LOGIN")) config.require_login = std::string(require) != "0";
+  config.started = static_cast<std::int64_t>(std::time(nullptr));
+
+  std::filesystem::create_directories(config.root);
+  {
+    Store store(config.root + "/db.sqlite");
+    create_schema(store);
+    store.exec(
+        "INSERT OR IGNORE INTO depots(name, type, map, description, created) "
+        "VALUES('depot', 'local', 'depot/...', 'Default depot', strftime('%s','now'))");
+  }
+  if (config.ssl) fingerprint(config);
+
+  int listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  int yes = 1;
+  ::setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+  sockaddr_in bound{};
+  bound.sin_family = AF_INET;
+  bound.sin_port = htons(static_cast<std::uint16_t>(std::atoi(port.c_str())));
+  if (::inet_pton(AF_INET, host.c_str(), &bound.sin_addr) != 1 ||
+      ::bind(listener, reinterpret_cast<sockaddr*>(&bound), sizeof bound) != 0 ||
+      ::listen(listener, 128) != 0) {
+    std::cerr << "p4d: cannot listen on " << host << ":" << port << ": " << std::strerror(errno)
+              << "\n";
+    return 1;
+  }
+  socklen_t length = sizeof bound;
+  ::getsockname(listener, reinterpret_cast<sockaddr*>(&bound), &length);
+  std::string actual_port = std::to_string(ntohs(bound.sin_port));
+  config.address = (config.ssl ? "ssl:" : "") +
+                   (colon == std::string::npos ? actual_port : address.substr(0, colon) + ":" + actual_port);
+  // Tests start the server on port 0 and read the port it got from here.
+  write_file_atomically(config.root + "/server.port", std::to_string(ntohs(bound.sin_port)) + "\n",
+                        true);
+  std::cout << "p4d: serving " << config.root << " on " << (config.ssl ? "ssl:" : "") << host
+            << ":" << ntohs(bound.sin_port) << std::endl;
+
+  ::signal(SIGPIPE, SIG_IGN);
+  const CommandTable table = make_command_table();
+  while (true) {
+    sockaddr_in peer{};
+    socklen_t peer_length = sizeof peer;
+    int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_length, SOCK_CLOEXEC);
+    if (fd < 0) continue;
+    char peer_text[INET_ADDRSTRLEN] = {};
+    ::inet_ntop(AF_INET, &peer.sin_addr, peer_text, sizeof peer_text);
+    std::thread(serve, fd, std::cref(table), std::cref(config),
+                std::string(peer_text) + ":" + std::to_string(ntohs(peer.sin_port)))
+        .detach();
+  }
+}
+
+}  // namespace standin
+
+int main(int argc, char** argv) { return standin::server_main(argc, argv); }
