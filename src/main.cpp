@@ -9,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/app_handle.h"
 #include "core/app_state.h"
@@ -70,7 +71,7 @@ AppContext build_context() {
 
 int run() {
   ShellBuilder builder;
-  builder.plugin(opener_plugin(LinkOpening::on))
+  builder.plugin(opener_plugin(LinkOpening::on, config::opener_url_scope()))
       .plugin(dialog_plugin())
       .plugin(updater_plugin(config::updater_settings()))
       .plugin(process_plugin())

@@ -13,7 +13,6 @@ AppContext app_context(std::unique_ptr<PageFiles> page_files) {
       .page_files = std::move(page_files),
       .window_icon = window_icon_rgba(),
       .grants = config::granted_operations(),
-      .opener_url_scope = config::opener_url_scope(),
   };
 }
 

@@ -18,8 +18,7 @@ struct AppContext {
   const config::UpdaterSettings& updater;
   std::unique_ptr<PageFiles> page_files;
   std::span<const unsigned char> window_icon;  // 32x32 RGBA
-  std::span<const config::Grant> grants;
-  std::span<const std::string_view> opener_url_scope;
+  std::span<const config::Grant> grants;       // applied to every shell operation the page calls
 };
 
 AppContext app_context(std::unique_ptr<PageFiles> page_files);

@@ -55,7 +55,7 @@ void on_leave(GtkWidget*, GdkDragContext* context, guint, DropState* state) {
       [](gpointer data) -> gboolean {
         auto* state = static_cast<DropState*>(data);
         state->pending_leave = 0;
-        if (!state->dropping) {
+        if (state->inside && !state->dropping) {
           state->inside = false;
           emit_event(*state, "leave", nullptr);
         }

@@ -4,8 +4,6 @@
 #include <cctype>
 #include <string>
 
-#include "permissions.h"
-
 namespace keep {
 
 namespace {
@@ -25,9 +23,9 @@ bool matches_scope(std::string_view url, std::string_view pattern) {
 
 }  // namespace
 
-Status check_grant(std::string_view group, std::string_view operation,
-                   std::string_view window_label) {
-  for (const config::Grant& grant : config::granted_operations()) {
+Status check_grant(std::span<const config::Grant> grants, std::string_view group,
+                   std::string_view operation, std::string_view window_label) {
+  for (const config::Grant& grant : grants) {
     if (grant.group == group && grant.operation == operation && grant.window == window_label) {
       return ok_status();
     }
@@ -36,12 +34,11 @@ Status check_grant(std::string_view group, std::string_view operation,
               std::string(window_label) + "\" (not granted)");
 }
 
-bool opener_url_allowed(std::string_view url) {
+bool opener_url_allowed(std::span<const std::string_view> scope, std::string_view url) {
   if (std::any_of(url.begin(), url.end(),
                   [](char c) { return std::iscntrl(static_cast<unsigned char>(c)); })) {
     return false;
   }
-  const auto scope = config::opener_url_scope();
   return std::any_of(scope.begin(), scope.end(),
                      [&](std::string_view pattern) { return matches_scope(url, pattern); });
 }

@@ -74,9 +74,9 @@ bool from_the_page(WebKitURISchemeRequest* request, WebKitWebView* main_view) {
 }  // namespace
 
 IpcChannel::IpcChannel(CommandHost& host, CommandHandler handler,
-                       const std::vector<Plugin>& plugins, std::shared_ptr<MainThreadQueue> queue,
-                       MainWindow& window)
-    : host_(host), handler_(handler), queue_(std::move(queue)), window_(window) {
+                       const std::vector<Plugin>& plugins, std::span<const config::Grant> grants,
+                       std::shared_ptr<MainThreadQueue> queue, MainWindow& window)
+    : host_(host), handler_(handler), grants_(grants), queue_(std::move(queue)), window_(window) {
   for (const Plugin& plugin : plugins) {
     for (const auto& [name, operation] : plugin.operations) {
       operations_[plugin.group][name] = operation;
@@ -153,7 +153,7 @@ void IpcChannel::run_command(WebKitURISchemeRequest* request, std::string name,
 
 void IpcChannel::run_operation(WebKitURISchemeRequest* request, const std::string& group,
                                const std::string& operation, const nlohmann::json& args) {
-  Status granted = check_grant(group, operation, window_.label());
+  Status granted = check_grant(grants_, group, operation, window_.label());
   const auto found_group = operations_.find(group);
   const bool known = found_group != operations_.end() &&
                      found_group->second.find(operation) != found_group->second.end();

@@ -5,10 +5,12 @@
 
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "core/command_dispatcher.h"
+#include "permissions.h"
 #include "shell/main_thread_queue.h"
 #include "shell/shell_operation.h"
 
@@ -22,7 +24,8 @@ using CommandHandler = bool (*)(CommandHost&, CommandRequest, Respond);
 class IpcChannel {
  public:
   IpcChannel(CommandHost& host, CommandHandler handler, const std::vector<Plugin>& plugins,
-             std::shared_ptr<MainThreadQueue> queue, MainWindow& window);
+             std::span<const config::Grant> grants, std::shared_ptr<MainThreadQueue> queue,
+             MainWindow& window);
 
   // `this` must outlive the web context.
   void register_scheme(WebKitWebContext* web_context);
@@ -37,6 +40,7 @@ class IpcChannel {
   CommandHandler handler_;
   std::map<std::string, std::map<std::string, ShellOperation, std::less<>>, std::less<>>
       operations_;
+  std::span<const config::Grant> grants_;
   std::shared_ptr<MainThreadQueue> queue_;
   MainWindow& window_;
 };

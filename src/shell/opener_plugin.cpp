@@ -30,16 +30,6 @@ Status open_with_default_handler(const std::string& url) {
   return ok_status();
 }
 
-void open_url(MainWindow&, const nlohmann::json& args, OperationReply reply) {
-  const std::string url = text_argument(args, "url");
-  if (!opener_url_allowed(url)) {
-    reply(CommandResult::error("Not allowed to open url " + url));
-    return;
-  }
-  Status opened = open_with_default_handler(url);
-  reply(opened ? CommandResult::json("null") : CommandResult::error(opened.error()));
-}
-
 // No file-path pattern is configured, so every path is refused.
 void open_path(MainWindow&, const nlohmann::json& args, OperationReply reply) {
   reply(CommandResult::error("Not allowed to open path " + text_argument(args, "path")));
@@ -47,13 +37,22 @@ void open_path(MainWindow&, const nlohmann::json& args, OperationReply reply) {
 
 }  // namespace
 
-Plugin opener_plugin(LinkOpening links) {
+Plugin opener_plugin(LinkOpening links, std::span<const std::string_view> url_scope) {
+  auto open_url = [url_scope](MainWindow&, const nlohmann::json& args, OperationReply reply) {
+    const std::string url = text_argument(args, "url");
+    if (!opener_url_allowed(url_scope, url)) {
+      reply(CommandResult::error("Not allowed to open url " + url));
+      return;
+    }
+    Status opened = open_with_default_handler(url);
+    reply(opened ? CommandResult::json("null") : CommandResult::error(opened.error()));
+  };
   Plugin plugin{.group = "opener",
                 .operations = {{"open-url", open_url}, {"open-path", open_path}},
                 .link_handler = {}};
   if (links == LinkOpening::on) {
-    plugin.link_handler = [](std::string_view url) {
-      return opener_url_allowed(url) && open_with_default_handler(std::string(url)).ok();
+    plugin.link_handler = [url_scope](std::string_view url) {
+      return opener_url_allowed(url_scope, url) && open_with_default_handler(std::string(url)).ok();
     };
   }
   return plugin;

@@ -1,6 +1,9 @@
 #pragma once
 // The shell's own operation groups and its four plugins.
 
+#include <span>
+#include <string_view>
+
 #include "app_config.h"
 #include "shell/shell_operation.h"
 
@@ -12,9 +15,9 @@ Plugin window_operations();
 Plugin event_operations();
 
 enum class LinkOpening { off, on };
-// Opens addresses within the configured URL scope with the system's default handler; with links
-// on, also the links the user clicks in the page.
-Plugin opener_plugin(LinkOpening links);
+// Opens addresses within `url_scope` ("<prefix>*" patterns) with the system's default handler;
+// with links on, also the links the user clicks in the page.
+Plugin opener_plugin(LinkOpening links, std::span<const std::string_view> url_scope);
 // Native message boxes and file dialogs.
 Plugin dialog_plugin();
 // Checks for, downloads and installs updates from the configured endpoint.

@@ -97,7 +97,7 @@ Result<int> ShellBuilder::run(AppContext context) && {
 
   WorkerPool pool;
   CommandHost host{*state_, pool};
-  IpcChannel channel(host, handler_, plugins, queue, window);
+  IpcChannel channel(host, handler_, plugins, context.grants, queue, window);
   channel.register_scheme(web_context);
   register_page_scheme(web_context, context);
 

@@ -57,7 +57,7 @@ bool probe_dispatcher(keep::CommandHost& host, keep::CommandRequest request,
 
 int main() {
   keep::ShellBuilder builder;
-  builder.plugin(keep::opener_plugin(keep::LinkOpening::on))
+  builder.plugin(keep::opener_plugin(keep::LinkOpening::on, keep::config::opener_url_scope()))
       .plugin(keep::dialog_plugin())
       .plugin(keep::updater_plugin(keep::config::updater_settings()))
       .plugin(keep::process_plugin())

@@ -43,13 +43,14 @@ TEST(GrantCheck, GrantsExactlyTheListedOperationsToTheWindowMain) {
       {"window", "minimize", "Main", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(check_grant(c.group, c.operation, c.window).ok(), c.granted)
+    EXPECT_EQ(check_grant(config::granted_operations(), c.group, c.operation, c.window).ok(),
+              c.granted)
         << c.group << "." << c.operation << " on " << c.window;
   }
 }
 
 TEST(GrantCheck, RefusalNamesTheOperationAndTheWindow) {
-  Status refused = check_grant("window", "set-title", "main");
+  Status refused = check_grant(config::granted_operations(), "window", "set-title", "main");
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "window.set-title not allowed on window \"main\" (not granted)");
 }
@@ -77,7 +78,9 @@ TEST(OpenerScope, AllowsOnlyMailtoTelHttpAndHttps) {
       {"https://example.com/\nsecond", false},
       {"", false},
   };
-  for (const Case& c : cases) EXPECT_EQ(opener_url_allowed(c.url), c.allowed) << c.url;
+  for (const Case& c : cases) {
+    EXPECT_EQ(opener_url_allowed(config::opener_url_scope(), c.url), c.allowed) << c.url;
+  }
 }
 
 }  // namespace
