@@ -121,22 +121,32 @@ class Driver {
   }
 }
 
-// Starts `program` under WebKitWebDriver with `env` added and waits until its page is loaded.
-export async function launch(env = {}, program = binary) {
-  const port = await freePort();
-  const child = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
-    env: { ...process.env, ...env },
-    stdio: ["ignore", "inherit", "inherit"],
-  });
-  const base = `http://127.0.0.1:${port}`;
-  const driver = new Driver(child, base);
+// Starts WebKitWebDriver on a free port; another process may take the port first, so a driver
+// that ends before it answers is started again on another port.
+async function startDriver(env) {
   for (;;) {
-    try {
-      if ((await fetch(`${base}/status`)).ok) break;
-    } catch {
-      await pause(50);
+    const port = await freePort();
+    const child = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+      env: { ...process.env, ...env },
+      stdio: ["ignore", "inherit", "inherit"],
+    });
+    const driver = new Driver(child, `http://127.0.0.1:${port}`);
+    let ended = false;
+    driver.exited.then(() => (ended = true));
+    while (!ended) {
+      try {
+        if ((await fetch(`${driver.base}/status`)).ok) return driver;
+      } catch {
+        await pause(50);
+      }
     }
   }
+}
+
+// Starts `program` under WebKitWebDriver with `env` added and waits until its page is loaded.
+export async function launch(env = {}, program = binary) {
+  const driver = await startDriver(env);
+  const base = driver.base;
   const response = await fetch(`${base}/session`, {
     method: "POST",
     headers: { "content-type": "application/json" },
