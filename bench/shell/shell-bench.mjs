@@ -40,24 +40,32 @@ for (let i = 0; i < 5; i++) {
 }
 starts.sort((a, b) => a - b);
 loads.sort((a, b) => a - b);
-console.log(`start to page loaded (WebDriver launch included), median of 5: ${ms(starts[2])}`);
-console.log(`  of which navigation start to load event in the page, median: ${ms(loads[2])}`);
+console.log(
+  `start to page loaded (WebDriver launch included), median of 5: ${ms(starts[2])}`,
+);
+console.log(
+  `  of which navigation start to load event in the page, median: ${ms(loads[2])}`,
+);
 
 await measured(resolve(bin, "keep-shell-harness"), async (session) => {
+  // The page's clock ticks in whole milliseconds, so calls are timed in batches of 20 and each
+  // batch gives one per-call figure.
   const roundTrips = await session.run(`
-    const times = [];
+    const batch = 20;
+    const perCall = [];
     for (let i = 0; i < 200; i++) await window.keepShell.invoke("probe_echo", { scope: "//depot" });
-    for (let i = 0; i < 2000; i++) {
+    for (let round = 0; round < 100; round++) {
       const start = performance.now();
-      await window.keepShell.invoke("probe_echo", { scope: "//depot" });
-      times.push(performance.now() - start);
+      for (let i = 0; i < batch; i++) {
+        await window.keepShell.invoke("probe_echo", { scope: "//depot" });
+      }
+      perCall.push((performance.now() - start) / batch);
     }
-    return times;`);
+    return perCall;`);
   const sorted = roundTrips.value.sort((a, b) => a - b);
-  const mean = sorted.reduce((sum, value) => sum + value, 0) / sorted.length;
   console.log(
-    `invoke round trip, small JSON (2000 calls): p50 ${ms(percentile(sorted, 0.5))}, ` +
-      `p95 ${ms(percentile(sorted, 0.95))}, mean ${ms(mean)} (target p50 <= 0.5 ms)`,
+    `invoke round trip, small JSON (100 batches of 20 calls): p50 ${ms(percentile(sorted, 0.5))}, ` +
+      `p95 ${ms(percentile(sorted, 0.95))} (target p50 <= 0.5 ms)`,
   );
 
   const bytes = await session.run(`
