@@ -5,7 +5,9 @@
 //   probe_fail {"text": t}      answers the error text t
 //   probe_events {"count": n}   emits n p4-log events from one worker, then answers n
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "core/app_handle.h"
@@ -27,8 +29,15 @@ CommandResult probe(const std::string& name, const nlohmann::json& args) {
   if (name == "probe_echo") return CommandResult::json(args.dump());
   if (name == "probe_fail") return CommandResult::error(args.value("text", std::string()));
   if (name == "probe_bytes") {
+    // The pattern is doubled into place, so that making the answer costs little beside sending it.
     std::string bytes(count_argument(args, "size"), '\0');
-    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>(i % 251);
+    std::size_t filled = std::min<std::size_t>(bytes.size(), 251);
+    for (std::size_t i = 0; i < filled; ++i) bytes[i] = static_cast<char>(i);
+    while (filled < bytes.size()) {
+      const std::size_t copied = std::min(filled - filled % 251, bytes.size() - filled);
+      std::memcpy(bytes.data() + filled, bytes.data(), copied);
+      filled += copied;
+    }
     return CommandResult::bytes(std::move(bytes));
   }
   if (name != "probe_events") return CommandResult::error(keep::command_not_found(name));
