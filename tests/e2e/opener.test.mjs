@@ -1,5 +1,6 @@
 // Links the user clicks leave the page only through the system's handler (xdg-open, one argument),
-// and only for http, https, mailto and tel; the view itself never navigates away from the page.
+// and only for http, https, mailto and tel; the view itself never navigates away from the page
+// and opens no other window.
 import assert from "node:assert/strict";
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -55,12 +56,25 @@ try {
   ]);
   assert.equal(await session.execute("return location.href;"), "keep://localhost/index.html");
 
+  // Navigation and windows the page's script starts are refused, and nothing is opened for them.
+  assert.equal(
+    await session.execute(`
+      const popup = window.open("https://example.com/popup");
+      location.href = "https://example.com/scripted";
+      return popup;`),
+    null,
+  );
+  await session.click("#mail");
+  await waitFor(4);
+  assert.equal(opened()[3], "mailto:someone@example.com");
+  assert.equal(await session.execute("return location.href;"), "keep://localhost/index.html");
+
   // The page's own opener call follows the same scope.
   assert.deepEqual(await session.run("return window.keepShell.opener.openUrl('tel:+4912345');"), {
     value: null,
   });
-  await waitFor(4);
-  assert.equal(opened()[3], "tel:+4912345");
+  await waitFor(5);
+  assert.equal(opened()[4], "tel:+4912345");
 } finally {
   await session.end();
   home.remove();
