@@ -6,7 +6,7 @@
 #include "shell/grant_check.h"
 #include "shell/main_window.h"
 #include "shell/percent_decoding.h"
-#include "shell/scheme_response.h"
+#include "shell/shell_scheme.h"
 
 namespace keep {
 
@@ -14,12 +14,6 @@ namespace {
 
 constexpr std::string_view command_prefix = "/cmd/";
 constexpr std::string_view operation_prefix = "/op/";
-
-using RequestRef = std::shared_ptr<WebKitURISchemeRequest>;
-
-RequestRef hold(WebKitURISchemeRequest* request) {
-  return RequestRef(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), g_object_unref);
-}
 
 SchemeResponse response_for(CommandResult result) {
   SchemeResponse response;
@@ -85,16 +79,12 @@ IpcChannel::IpcChannel(CommandHost& host, CommandHandler handler,
 }
 
 void IpcChannel::register_scheme(WebKitWebContext* web_context) {
-  const std::string scheme(config::ipc_scheme);
-  webkit_web_context_register_uri_scheme(
-      web_context, scheme.c_str(),
-      [](WebKitURISchemeRequest* request, gpointer self) {
+  register_shell_scheme(
+      web_context, std::string(config::ipc_scheme),
+      [](WebKitURISchemeRequest* request, void* self) {
         static_cast<IpcChannel*>(self)->handle(request);
       },
-      this, nullptr);
-  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
-  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
-  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+      this);
 }
 
 void IpcChannel::handle(WebKitURISchemeRequest* request) {
@@ -135,7 +125,7 @@ void IpcChannel::handle(WebKitURISchemeRequest* request) {
 
 void IpcChannel::run_command(WebKitURISchemeRequest* request, std::string name,
                              nlohmann::json args) {
-  RequestRef held = hold(request);
+  HeldRequest held = hold_request(request);
   std::string requested = name;
   const bool started =
       handler_(host_, CommandRequest{std::move(name), std::move(args)},
@@ -163,7 +153,7 @@ void IpcChannel::run_operation(WebKitURISchemeRequest* request, const std::strin
     finish_scheme_request(request, response_for(CommandResult::error(text)));
     return;
   }
-  RequestRef held = hold(request);
+  HeldRequest held = hold_request(request);
   found_group->second.find(operation)->second(window_, args, [held](CommandResult result) {
     finish_scheme_request(held.get(), response_for(std::move(result)));
   });

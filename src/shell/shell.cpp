@@ -99,7 +99,8 @@ Result<int> ShellBuilder::run(AppContext context) && {
   CommandHost host{*state_, pool};
   IpcChannel channel(host, handler_, plugins, context.grants, queue, window);
   channel.register_scheme(web_context);
-  register_page_scheme(web_context, context);
+  PageScheme page_scheme(context, pool, queue);
+  page_scheme.register_scheme(web_context);
 
   window.on_destroyed([] { gtk_main_quit(); });
   if (setup_) setup_(std::make_shared<ShellAppHandle>(queue, events));

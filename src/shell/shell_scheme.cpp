@@ -1,4 +1,4 @@
-#include "shell/scheme_response.h"
+#include "shell/shell_scheme.h"
 
 #include <webkit2/webkit2.h>
 
@@ -22,6 +22,18 @@ const char* reason_phrase(int status) {
 }
 
 }  // namespace
+
+void register_shell_scheme(WebKitWebContext* web_context, const std::string& scheme,
+                           SchemeHandler handler, void* data) {
+  webkit_web_context_register_uri_scheme(web_context, scheme.c_str(), handler, data, nullptr);
+  WebKitSecurityManager* security = webkit_web_context_get_security_manager(web_context);
+  webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
+  webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
+}
+
+HeldRequest hold_request(WebKitURISchemeRequest* request) {
+  return HeldRequest(WEBKIT_URI_SCHEME_REQUEST(g_object_ref(request)), g_object_unref);
+}
 
 void finish_scheme_request(WebKitURISchemeRequest* request, SchemeResponse response) {
   auto* body = new std::string(std::move(response.body));
