@@ -64,15 +64,37 @@
     onDragDropEvent: (handler) => listen(dragDropEvent, handler),
   });
 
-  // A primary press on an element that itself carries the marker moves the window; a double
-  // click toggles maximise. Children of a marked element keep their own behaviour.
+  // A primary press on an element that itself carries the marker moves the window once the pointer
+  // travels a few pixels with the button held; a double click toggles maximise. Starting the move
+  // only then keeps the second click of a double click with the page. Children of a marked element
+  // keep their own behaviour.
+  const dragThreshold = 4;
+  let pressed = null;
   document.addEventListener("mousedown", (event) => {
     const target = event.target;
+    pressed = null;
     if (event.button !== 0 || !(target instanceof Element)) return;
     if (!target.hasAttribute(dragRegionAttribute)) return;
     event.preventDefault();
-    const operation = event.detail === 2 ? "toggle-maximize" : "start-dragging";
-    shell("window", operation).catch(() => {});
+    if (event.detail === 2) {
+      shell("window", "toggle-maximize").catch(() => {});
+    } else {
+      pressed = { x: event.screenX, y: event.screenY };
+    }
+  });
+  document.addEventListener("mousemove", (event) => {
+    if (!pressed) return;
+    if ((event.buttons & 1) === 0) {
+      pressed = null;
+      return;
+    }
+    const travel = Math.abs(event.screenX - pressed.x) + Math.abs(event.screenY - pressed.y);
+    if (travel < dragThreshold) return;
+    pressed = null;
+    shell("window", "start-dragging").catch(() => {});
+  });
+  document.addEventListener("mouseup", () => {
+    pressed = null;
   });
 
   Object.defineProperty(window, "keepShell", {
