@@ -2,31 +2,15 @@
 // local paths (enter, over, drop; leave when the drag goes away), never as browser file objects.
 // Real pointer events on an X server of its own (see CMakeLists.txt).
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
+import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { binary, withProgram } from "./keep-driver.mjs";
+import { findWindow, geometry, until, xdotool } from "./x-display.mjs";
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
-
-async function until(description, check) {
-  for (let attempt = 0; ; attempt++) {
-    const value = await check();
-    if (value) return value;
-    if (attempt === 600) throw new Error(`gave up waiting: ${description}`);
-    await pause(50);
-  }
-}
-
-function windowCentre(name) {
-  const id = xdotool("search", "--onlyvisible", "--name", name).split("\n")[0];
-  const fields = Object.fromEntries(
-    xdotool("getwindowgeometry", "--shell", id)
-      .split("\n")
-      .map((line) => line.split("=")),
-  );
-  return [+fields.X + Math.floor(+fields.WIDTH / 2), +fields.Y + Math.floor(+fields.HEIGHT / 2)];
+async function windowCentre(name) {
+  const { x, y, width, height } = geometry(await findWindow(name));
+  return [x + Math.floor(width / 2), y + Math.floor(height / 2)];
 }
 
 // Drags from the source window along the points, then releases.
@@ -49,14 +33,8 @@ await withProgram(async (session, home) => {
   for (const file of files) writeFileSync(file, "x");
   const source = spawn(join(dirname(binary), "keep-drag-source"), files, { stdio: "ignore" });
   try {
-    const from = await until("the drag source", () => {
-      try {
-        return windowCentre("^keep-drag-source$");
-      } catch {
-        return null;
-      }
-    });
-    const target = windowCentre("^Corvane Keep$");
+    const from = await windowCentre("^keep-drag-source$");
+    const target = await windowCentre("^Corvane Keep$");
 
     await session.run(`
       window.drops = [];

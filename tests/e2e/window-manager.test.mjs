@@ -4,19 +4,9 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { withProgram } from "./keep-driver.mjs";
+import { findWindow, geometry as geometryOf, pause, until, xdotool } from "./x-display.mjs";
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 const x = (program, ...args) => execFileSync(program, args, { encoding: "utf8" }).trim();
-const xdotool = (...args) => x("xdotool", ...args);
-
-async function until(description, check) {
-  for (let attempt = 0; ; attempt++) {
-    const value = await check();
-    if (value) return value;
-    if (attempt === 600) throw new Error(`gave up waiting: ${description}`);
-    await pause(50);
-  }
-}
 
 const manager = spawn("openbox", ["--sm-disable"], { stdio: "ignore" });
 try {
@@ -25,21 +15,8 @@ try {
   );
 
   await withProgram(async (session) => {
-    const window = await until("the window", () => {
-      try {
-        return xdotool("search", "--onlyvisible", "--name", "^Corvane Keep$").split("\n")[0];
-      } catch {
-        return "";
-      }
-    });
-    const geometry = () => {
-      const fields = Object.fromEntries(
-        xdotool("getwindowgeometry", "--shell", window)
-          .split("\n")
-          .map((line) => line.split("=")),
-      );
-      return { x: +fields.X, y: +fields.Y, width: +fields.WIDTH, height: +fields.HEIGHT };
-    };
+    const window = await findWindow("^Corvane Keep$");
+    const geometry = () => geometryOf(window);
     const start = await until("a placed window", () => geometry().width === 1200 && geometry());
     assert.equal(start.height, 800);
 
