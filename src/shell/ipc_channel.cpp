@@ -79,12 +79,8 @@ IpcChannel::IpcChannel(CommandHost& host, CommandHandler handler,
 }
 
 void IpcChannel::register_scheme(WebKitWebContext* web_context) {
-  register_shell_scheme(
-      web_context, std::string(config::ipc_scheme),
-      [](WebKitURISchemeRequest* request, void* self) {
-        static_cast<IpcChannel*>(self)->handle(request);
-      },
-      this);
+  register_shell_scheme<IpcChannel, &IpcChannel::handle>(web_context,
+                                                         std::string(config::ipc_scheme), this);
 }
 
 void IpcChannel::handle(WebKitURISchemeRequest* request) {

@@ -8,12 +8,8 @@
 namespace keep {
 
 void PageScheme::register_scheme(WebKitWebContext* web_context) {
-  register_shell_scheme(
-      web_context, std::string(config::page_scheme),
-      [](WebKitURISchemeRequest* request, void* self) {
-        static_cast<PageScheme*>(self)->answer(request);
-      },
-      this);
+  register_shell_scheme<PageScheme, &PageScheme::answer>(web_context,
+                                                         std::string(config::page_scheme), this);
 }
 
 void PageScheme::answer(WebKitURISchemeRequest* request) {

@@ -26,6 +26,17 @@ using SchemeHandler = void (*)(WebKitURISchemeRequest* request, void* data);
 void register_shell_scheme(WebKitWebContext* web_context, const std::string& scheme,
                            SchemeHandler handler, void* data);
 
+// The same for a member function answering the scheme's requests; `owner` must outlive the context.
+template <class Owner, void (Owner::*answer)(WebKitURISchemeRequest*)>
+void register_shell_scheme(WebKitWebContext* web_context, const std::string& scheme, Owner* owner) {
+  register_shell_scheme(
+      web_context, scheme,
+      [](WebKitURISchemeRequest* request, void* data) {
+        (static_cast<Owner*>(data)->*answer)(request);
+      },
+      owner);
+}
+
 // Keeps a request alive until it is finished, possibly after a hop through a worker.
 using HeldRequest = std::shared_ptr<WebKitURISchemeRequest>;
 HeldRequest hold_request(WebKitURISchemeRequest* request);
