@@ -31,9 +31,10 @@ grep -q "^127.0.0.1:[0-9]*=alice:[0-9A-F]\{32\}$" "$P4TICKETS" || fail "ticket l
 
 run -ztag -Mj login -s
 expect_status 0 "login -s with a ticket"
-expect_out_has '"TicketExpiration":"43200"' "ticket lifetime"
+# A second may pass between the login and the check.
+grep -qE '"TicketExpiration":"4(3200|3199)"' <<<"$out" || fail "ticket lifetime"
 run login -s
-expect_out "User alice ticket expires in 12 hours 0 minutes." "login -s text"
+grep -qxE "User alice ticket expires in (12 hours 0|11 hours 59) minutes." <<<"$out" || fail "login -s text"
 
 run -ztag -Mj users
 expect_out_has '"User":"alice"' "users lists alice"
