@@ -9,7 +9,7 @@
 
 #include "core/command_dispatcher.h"
 
-namespace keep::testing {
+namespace keep::test_support {
 
 struct Answer {
   CommandResult result;
@@ -45,4 +45,4 @@ class AnswerCollector {
   std::vector<Answer> answers_;
 };
 
-}  // namespace keep::testing
+}  // namespace keep::test_support

@@ -120,7 +120,7 @@ TEST_F(CommandFrame, ABodyThatThrowsIsStillAnsweredOnce) {
 }
 
 TEST(CommandDispatcher, ReturnsAtOnceAndAnswersOnAWorkerWhenTheTaskHasRun) {
-  testing::AnswerCollector collector;
+  test_support::AnswerCollector collector;
   std::mutex gate;
   std::unique_lock closed(gate);
   {
@@ -142,7 +142,7 @@ TEST(CommandDispatcher, ReturnsAtOnceAndAnswersOnAWorkerWhenTheTaskHasRun) {
 }
 
 TEST(CommandDispatcher, ANameThatIsNotACommandStartsNothing) {
-  testing::AnswerCollector collector;
+  test_support::AnswerCollector collector;
   {
     AppState state;
     WorkerPool pool(1);
@@ -167,12 +167,12 @@ class MarkingP4 : public ::testing::Test {
   std::filesystem::path mark() const { return folder_.path() / "started"; }
 
  private:
-  testing::TempFolder folder_;
+  test_support::TempFolder folder_;
   std::string saved_path_;
 };
 
 TEST_F(MarkingP4, OpenedWithoutScopeIsRefusedBeforeAnyP4Starts) {
-  testing::AnswerCollector collector;
+  test_support::AnswerCollector collector;
   {
     AppState state;
     state.replace({"localhost:1666", "ann", "ws", "/w"});

@@ -135,7 +135,7 @@ TEST(CommandTable, RejectsNamesThatAreNotCommands) {
 }
 
 TEST(CommandTable, TheDispatcherStartsEveryCommandAndAnswersEachOnce) {
-  testing::AnswerCollector collector;
+  test_support::AnswerCollector collector;
   {
     AppState state;
     WorkerPool pool(4);

@@ -110,7 +110,7 @@ class KeepInvokeProgram : public ::testing::Test {
     return outcome;
   }
 
-  testing::TempFolder folder_;
+  test_support::TempFolder folder_;
 };
 
 TEST_F(KeepInvokeProgram, RunsAScriptInOrderAndExitsZeroWhateverTheAnswers) {

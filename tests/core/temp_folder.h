@@ -9,7 +9,7 @@
 #include <string>
 #include <system_error>
 
-namespace keep::testing {
+namespace keep::test_support {
 
 class TempFolder {
  public:
@@ -37,4 +37,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace keep::testing
+}  // namespace keep::test_support

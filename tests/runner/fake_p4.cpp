@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-namespace keep::testing {
+namespace keep::test_support {
 
 std::filesystem::path make_temporary_folder() {
   std::string pattern = (std::filesystem::temp_directory_path() / "keep-runner-XXXXXX").string();
@@ -43,4 +43,4 @@ std::vector<nlohmann::json> FakeP4::runs() const {
   return runs;
 }
 
-}  // namespace keep::testing
+}  // namespace keep::test_support

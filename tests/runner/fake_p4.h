@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace keep::testing {
+namespace keep::test_support {
 
 class FakeP4 {
  public:
@@ -29,4 +29,4 @@ class FakeP4 {
 // A fresh private folder under the system's temporary folder.
 std::filesystem::path make_temporary_folder();
 
-}  // namespace keep::testing
+}  // namespace keep::test_support

@@ -8,16 +8,16 @@ namespace keep {
 namespace {
 
 using nlohmann::json;
-using testing::FakeP4;
+using test_support::FakeP4;
 
 class Opened : public ::testing::Test {
  protected:
   void SetUp() override {
-    handle = &testing::fresh_recording_app_handle();
+    handle = &test_support::fresh_recording_app_handle();
     state.replace({"host:1666", "ann", "ws", "/ws"});
   }
   FakeP4 fake_p4;
-  testing::RecordingAppHandle* handle = nullptr;
+  test_support::RecordingAppHandle* handle = nullptr;
   AppState state;
 };
 

@@ -8,11 +8,11 @@ namespace keep {
 namespace {
 
 using nlohmann::json;
-using testing::FakeP4;
+using test_support::FakeP4;
 
 class P4Runner : public ::testing::Test {
  protected:
-  void SetUp() override { handle = &testing::fresh_recording_app_handle(); }
+  void SetUp() override { handle = &test_support::fresh_recording_app_handle(); }
 
   // Every event as {"name": payload}, in emit order.
   json events() {
@@ -25,7 +25,7 @@ class P4Runner : public ::testing::Test {
   }
 
   FakeP4 fake_p4;
-  testing::RecordingAppHandle* handle = nullptr;
+  test_support::RecordingAppHandle* handle = nullptr;
   P4Connection connection{"host:1666", "ann", "ws", "/ws"};
 };
 

@@ -10,7 +10,7 @@ namespace keep {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FakeP4;
+using test_support::FakeP4;
 
 TEST(DepotWildcard, RemovesTrailingSeparatorsAndAppendsTheWildcard) {
   const struct {
@@ -30,7 +30,7 @@ TEST(DepotWildcard, RemovesTrailingSeparatorsAndAppendsTheWildcard) {
 
 class DepotToLocalDir : public ::testing::Test {
  protected:
-  void SetUp() override { testing::fresh_recording_app_handle(); }
+  void SetUp() override { test_support::fresh_recording_app_handle(); }
   FakeP4 fake_p4;
   P4Connection connection{"host:1666", "ann", "ws", "/ws"};
 };
@@ -79,7 +79,7 @@ TEST_F(DepotToLocalDir, GivesNothingWhenThereIsNoAnswer) {
 class EnsureInWorkspace : public ::testing::Test {
  protected:
   void SetUp() override {
-    top = testing::make_temporary_folder();
+    top = test_support::make_temporary_folder();
     fs::create_directories(top / "ws" / "sub");
     fs::create_directories(top / "ws2");
     std::ofstream(top / "ws" / "sub" / "file.txt") << "x";

@@ -10,7 +10,7 @@
 namespace keep {
 namespace {
 
-using testing::FakeP4;
+using test_support::FakeP4;
 
 class Process : public ::testing::Test {
  protected:
@@ -96,7 +96,7 @@ TEST_F(Process, StreamsStandardOutputAsItArrives) {
 }
 
 TEST(ProcessStart, LooksOnlyInAbsoluteFoldersOfPath) {
-  const auto folder = testing::make_temporary_folder();
+  const auto folder = test_support::make_temporary_folder();
   const std::string program = "keep-runner-test-program";
   {
     std::ofstream script(folder / program);
@@ -124,7 +124,7 @@ TEST(ProcessStart, LooksOnlyInAbsoluteFoldersOfPath) {
 }
 
 TEST(ProcessStart, ReportsTheSystemErrorWhenTheProgramCannotRun) {
-  const auto folder = testing::make_temporary_folder();
+  const auto folder = test_support::make_temporary_folder();
   std::ofstream(folder / "not-executable") << "data";
   chmod((folder / "not-executable").c_str(), 0644);
   auto result = run_process({(folder / "not-executable").string(), {}, std::nullopt, {}});

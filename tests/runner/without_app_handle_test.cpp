@@ -10,7 +10,7 @@ namespace {
 
 TEST(WithoutAppHandle, RunnersAnswerTheSame) {
   ASSERT_EQ(app_handle(), nullptr);
-  testing::FakeP4 fake_p4;
+  test_support::FakeP4 fake_p4;
   const P4Connection connection{"host:1666", "", "", ""};
 
   fake_p4.script({R"(stdout {"a":"1"})"});

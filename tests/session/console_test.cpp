@@ -23,7 +23,7 @@ TEST_F(Console, PassesTheArgumentsAsTheyAreWithAnEditorThatFailsAtOnce) {
   EXPECT_EQ(runs()[0].stdin_data, "");
   EXPECT_EQ(runs()[0].p4editor, "/bin/false");
   ASSERT_EQ(events().size(), 1u);
-  EXPECT_EQ(events()[0].payload,
+  EXPECT_EQ(events()[0].payload_text,
             R"({"cmd":"p4 describe with blank \"quoted\"  -s","count":0,"err":null,"ok":true})");
 }
 
@@ -47,7 +47,7 @@ TEST_P(ConsoleOutput, JoinsErrorOutputAfterStandardOutputAndCountsLines) {
   reply("files", GetParam().reply);
   EXPECT_EQ(answer_json(p4_console(state, {"files"})), GetParam().answer);
   ASSERT_EQ(events().size(), 1u);
-  EXPECT_EQ(events()[0].payload, GetParam().event);
+  EXPECT_EQ(events()[0].payload_text, GetParam().event);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -39,7 +39,7 @@ TEST_F(Login, PipesThePasswordThenStoresTheConnectionWithTheRootFromInfo) {
   // One event, for "info" only; the password is in no argument list and no event.
   ASSERT_EQ(events().size(), 1u);
   EXPECT_EQ(events()[0].name, "p4-log");
-  EXPECT_EQ(events()[0].payload, R"({"cmd":"p4 info","count":1,"err":null,"ok":true})");
+  EXPECT_EQ(events()[0].payload_text, R"({"cmd":"p4 info","count":1,"err":null,"ok":true})");
   for (const P4Run& run : all) {
     for (const std::string& arg : run.args) EXPECT_EQ(arg.find("pa ss"), std::string::npos);
   }
@@ -152,8 +152,8 @@ TEST_F(Login, RestoreProvesTheTicketThenReadsInfo) {
   EXPECT_EQ(runs()[2].args, with_globals({"-ztag", "-Mj", "info"}));
   EXPECT_EQ(state.copy(), (P4Connection{"ssl:depot:1666", "ada", "ada-ws", "/home/ada/ws"}));
   ASSERT_EQ(events().size(), 2u);
-  EXPECT_EQ(events()[0].payload, R"({"cmd":"p4 login -s","count":0,"err":null,"ok":true})");
-  EXPECT_EQ(events()[1].payload, R"({"cmd":"p4 info","count":1,"err":null,"ok":true})");
+  EXPECT_EQ(events()[0].payload_text, R"({"cmd":"p4 login -s","count":0,"err":null,"ok":true})");
+  EXPECT_EQ(events()[1].payload_text, R"({"cmd":"p4 info","count":1,"err":null,"ok":true})");
 }
 
 TEST_F(Login, RestoreWithAnExpiredTicketRunsNoInfoAndStoresNothing) {

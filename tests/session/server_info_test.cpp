@@ -14,7 +14,7 @@ TEST_F(ServerInfo, AnswersTheFirstRecordAndReportsTheRun) {
   EXPECT_EQ(runs()[0].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-c",
                                                       "ada-ws", "-ztag", "-Mj", "info"}));
   ASSERT_EQ(events().size(), 1u);
-  EXPECT_EQ(events()[0].payload, R"({"cmd":"p4 info","count":2,"err":null,"ok":true})");
+  EXPECT_EQ(events()[0].payload_text, R"({"cmd":"p4 info","count":2,"err":null,"ok":true})");
 }
 
 TEST_F(ServerInfo, NoRecordIsNullAndErrorsPassUnchanged) {

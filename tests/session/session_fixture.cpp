@@ -11,34 +11,6 @@
 
 namespace keep::testing_support {
 
-void RecordingHandle::emit(std::string_view event, std::string payload_json) {
-  Event recorded{std::string(event), std::move(payload_json)};
-  std::function<void(const Event&)> hook;
-  {
-    std::lock_guard lock(mutex_);
-    hook = hook_;
-  }
-  if (hook) hook(recorded);
-  std::lock_guard lock(mutex_);
-  events_.push_back(std::move(recorded));
-}
-
-std::vector<Event> RecordingHandle::events() const {
-  std::lock_guard lock(mutex_);
-  return events_;
-}
-
-void RecordingHandle::clear() {
-  std::lock_guard lock(mutex_);
-  events_.clear();
-  hook_ = nullptr;
-}
-
-void RecordingHandle::on_emit(std::function<void(const Event&)> hook) {
-  std::lock_guard lock(mutex_);
-  hook_ = std::move(hook);
-}
-
 namespace {
 
 // Picks the script of the run's verb (the first argument after the global options) and hands over
@@ -101,7 +73,7 @@ Reply killed_by(int signal, std::string out) { return Reply{std::move(out), "", 
 Reply exits_without_reading_stdin() { return Reply{"", "", 0, true, 0}; }
 
 void SessionTest::SetUp() {
-  handle().clear();
+  handle_ = &test_support::fresh_recording_app_handle();
   std::string pattern = (std::filesystem::path(testing::TempDir()) / "session-XXXXXX").string();
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   scratch_ = pattern;
@@ -120,7 +92,7 @@ void SessionTest::SetUp() {
 }
 
 void SessionTest::TearDown() {
-  handle().clear();
+  handle_->take();  // drops a test's emit hook too
   setenv("PATH", saved_path_.c_str(), 1);
   std::error_code ignored;
   std::filesystem::remove_all(scratch_, ignored);
@@ -149,18 +121,7 @@ std::vector<P4Run> SessionTest::runs() const {
   return runs;
 }
 
-RecordingHandle& SessionTest::handle() {
-  static std::shared_ptr<RecordingHandle> recording = [] {
-    auto created = std::make_shared<RecordingHandle>();
-    store_app_handle(created);
-    return created;
-  }();
-  return *recording;
-}
-
-std::vector<Event> SessionTest::events() const {
-  return const_cast<SessionTest*>(this)->handle().events();
-}
+std::vector<Event> SessionTest::events() const { return handle_->events(); }
 
 std::string answer_json(const CommandResult& result) {
   EXPECT_EQ(result.kind, CommandResult::Kind::json) << "error answer: " << result.body;

@@ -15,30 +15,11 @@
 #include "core/app_handle.h"
 #include "core/app_state.h"
 #include "core/command_result.h"
+#include "recording_app_handle.h"
 
 namespace keep::testing_support {
 
-struct Event {
-  std::string name;
-  std::string payload;
-};
-
-// Installed once per test binary (the handle cell keeps the first); cleared by each test.
-class RecordingHandle : public AppHandle {
- public:
-  void emit(std::string_view event, std::string payload_json) override;
-  std::optional<std::filesystem::path> config_dir() const override { return std::nullopt; }
-
-  std::vector<Event> events() const;
-  void clear();
-  // Runs on the emitting thread before the event is recorded.
-  void on_emit(std::function<void(const Event&)> hook);
-
- private:
-  mutable std::mutex mutex_;
-  std::vector<Event> events_;
-  std::function<void(const Event&)> hook_;
-};
+using Event = keep::test_support::RecordedEvent;
 
 // What the scripted p4 answers to runs of one verb.
 struct Reply {
@@ -78,13 +59,14 @@ class SessionTest : public testing::Test {
   void reply(const std::string& verb, Reply reply);
   std::vector<P4Run> runs() const;
   std::vector<Event> events() const;
-  RecordingHandle& handle();
+  test_support::RecordingAppHandle& handle() { return *handle_; }
   // PATH without the scripted p4, so that starting p4 fails.
   void hide_p4();
 
   AppState state;
 
  private:
+  test_support::RecordingAppHandle* handle_ = nullptr;
   std::filesystem::path scratch_;
   std::string saved_path_;
 };

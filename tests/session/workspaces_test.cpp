@@ -16,7 +16,8 @@ TEST_F(Clients, ListsTheUsersWorkspacesWithoutAnyConnection) {
   EXPECT_EQ(runs()[1].args, (std::vector<std::string>{"-p", "depot:1666", "-u", "ada", "-ztag",
                                                       "-Mj", "clients", "-u", "ada"}));
   ASSERT_EQ(events().size(), 1u);
-  EXPECT_EQ(events()[0].payload, R"({"cmd":"p4 clients -u ada","count":2,"err":null,"ok":true})");
+  EXPECT_EQ(events()[0].payload_text,
+            R"({"cmd":"p4 clients -u ada","count":2,"err":null,"ok":true})");
   EXPECT_FALSE(state.copy().connected());
 }
 
