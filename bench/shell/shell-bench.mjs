@@ -1,0 +1,97 @@
+// Prints the shell's figures, measured in the real window under the current DISPLAY:
+//   xvfb-run -a node bench/shell/shell-bench.mjs <build>/bin
+// Start-up is measured on corvane-keep; the channel figures on keep-shell-harness (the same shell
+// with probe commands that answer at once, so only the shell's own cost is measured).
+import { resolve } from "node:path";
+
+const bin = resolve(process.argv[2] ?? "build/bin");
+process.env.KEEP_BINARY = resolve(bin, "corvane-keep");
+process.env.MESA_SHADER_CACHE_DISABLE = "true";
+const { launch, privateHome } = await import("../../tests/e2e/keep-driver.mjs");
+
+const percentile = (sorted, p) =>
+  sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+const ms = (value) => `${value.toFixed(3)} ms`;
+
+async function measured(binary, body) {
+  const home = privateHome();
+  const started = performance.now();
+  const session = await launch(home.env, binary);
+  const launchMs = performance.now() - started;
+  try {
+    return await body(session, launchMs);
+  } finally {
+    await session.end();
+    home.remove();
+  }
+}
+
+// Start to page loaded, five starts.
+const starts = [];
+const loads = [];
+for (let i = 0; i < 5; i++) {
+  await measured(process.env.KEEP_BINARY, async (session, launchMs) => {
+    starts.push(launchMs);
+    const timing = await session.execute(
+      "const entry = performance.getEntriesByType('navigation')[0]; return entry.loadEventEnd;",
+    );
+    loads.push(timing);
+  });
+}
+starts.sort((a, b) => a - b);
+loads.sort((a, b) => a - b);
+console.log(
+  `start to page loaded (WebDriver launch included), median of 5: ${ms(starts[2])}`,
+);
+console.log(
+  `  of which navigation start to load event in the page, median: ${ms(loads[2])}`,
+);
+
+await measured(resolve(bin, "keep-shell-harness"), async (session) => {
+  // The page's clock ticks in whole milliseconds, so calls are timed in batches of 20 and each
+  // batch gives one per-call figure.
+  const roundTrips = await session.run(`
+    const batch = 20;
+    const perCall = [];
+    for (let i = 0; i < 200; i++) await window.keepShell.invoke("probe_echo", { scope: "//depot" });
+    for (let round = 0; round < 100; round++) {
+      const start = performance.now();
+      for (let i = 0; i < batch; i++) {
+        await window.keepShell.invoke("probe_echo", { scope: "//depot" });
+      }
+      perCall.push((performance.now() - start) / batch);
+    }
+    return perCall;`);
+  const sorted = roundTrips.value.sort((a, b) => a - b);
+  console.log(
+    `invoke round trip, small JSON (100 batches of 20 calls): p50 ${ms(percentile(sorted, 0.5))}, ` +
+      `p95 ${ms(percentile(sorted, 0.95))} (target p50 <= 0.5 ms)`,
+  );
+
+  const bytes = await session.run(`
+    const times = [];
+    for (let i = 0; i < 5; i++) {
+      const start = performance.now();
+      const buffer = await window.keepShell.invoke("probe_bytes", { size: 64 * 1024 * 1024 });
+      if (buffer.byteLength !== 64 * 1024 * 1024) throw "wrong size";
+      times.push(performance.now() - start);
+    }
+    return times.sort((a, b) => a - b);`);
+  console.log(
+    `64 MiB byte answer (5 calls): median ${ms(bytes.value[2])}, ` +
+      `worst ${ms(bytes.value[4])} (target <= 1000 ms)`,
+  );
+
+  const events = await session.run(`
+    let received = 0;
+    const stop = await window.keepShell.listen("p4-log", () => { received += 1; });
+    const start = performance.now();
+    await window.keepShell.invoke("probe_events", { count: 2000 });
+    const elapsed = performance.now() - start;
+    stop();
+    return { elapsed, received };`);
+  console.log(
+    `2,000 events from one worker, emitted to all received: ${ms(events.value.elapsed)} ` +
+      `(${events.value.received} received)`,
+  );
+});

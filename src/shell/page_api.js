@@ -1,0 +1,129 @@
+// window.keepShell: the page's one entry to the native side, injected before any page script runs.
+(() => {
+  "use strict";
+  const channel = "ipc://localhost";
+  const dragDropEvent = "keep://drag-drop";
+  const dragRegionAttribute = "data-keep-drag-region";
+
+  // One request per call; a rejected call rejects with the native text as a plain string.
+  async function post(path, args) {
+    const response = await fetch(channel + path, {
+      method: "POST",
+      body: JSON.stringify(args ?? {}),
+    });
+    if (!response.ok) throw await response.text();
+    const type = response.headers.get("content-type") ?? "";
+    if (type.startsWith("application/octet-stream")) return response.arrayBuffer();
+    return JSON.parse(await response.text());
+  }
+
+  const invoke = (command, args) => post("/cmd/" + encodeURIComponent(command), args);
+  const shell = (group, operation, args) =>
+    post("/op/" + encodeURIComponent(group) + "/" + encodeURIComponent(operation), args);
+
+  const listeners = new Map();
+
+  async function listen(event, handler) {
+    await shell("event", "listen", { event });
+    const entry = { handler };
+    if (!listeners.has(event)) listeners.set(event, new Set());
+    listeners.get(event).add(entry);
+    let listening = true;
+    return () => {
+      if (!listening) return;
+      listening = false;
+      listeners.get(event).delete(entry);
+      shell("event", "unlisten", { event }).catch(() => {});
+    };
+  }
+
+  // Called by the shell with the event name and its payload as JSON text.
+  function emit(event, payloadText) {
+    const entries = listeners.get(event);
+    if (!entries || entries.size === 0) return;
+    const payload = JSON.parse(payloadText);
+    for (const entry of [...entries]) {
+      try {
+        entry.handler({ event, payload });
+      } catch (error) {
+        console.error(error);
+      }
+    }
+  }
+  Object.defineProperty(window, "__keepShellEmit", { value: emit });
+
+  const mainWindow = Object.freeze({
+    label: "main",
+    minimize: () => shell("window", "minimize"),
+    toggleMaximize: () => shell("window", "toggle-maximize"),
+    close: () => shell("window", "close"),
+    startDragging: () => shell("window", "start-dragging"),
+  });
+  const mainWebview = Object.freeze({
+    label: "main",
+    onDragDropEvent: (handler) => listen(dragDropEvent, handler),
+  });
+
+  // A primary press on an element that itself carries the marker moves the window once the pointer
+  // travels a few pixels with the button held; a double click toggles maximise. Starting the move
+  // only then keeps the second click of a double click with the page. Children of a marked element
+  // keep their own behaviour.
+  const dragThreshold = 4;
+  let pressed = null;
+  document.addEventListener("mousedown", (event) => {
+    const target = event.target;
+    pressed = null;
+    if (event.button !== 0 || !(target instanceof Element)) return;
+    if (!target.hasAttribute(dragRegionAttribute)) return;
+    event.preventDefault();
+    if (event.detail === 2) {
+      shell("window", "toggle-maximize").catch(() => {});
+    } else {
+      pressed = { x: event.screenX, y: event.screenY };
+    }
+  });
+  document.addEventListener("mousemove", (event) => {
+    if (!pressed) return;
+    if ((event.buttons & 1) === 0) {
+      pressed = null;
+      return;
+    }
+    const travel = Math.abs(event.screenX - pressed.x) + Math.abs(event.screenY - pressed.y);
+    if (travel < dragThreshold) return;
+    pressed = null;
+    shell("window", "start-dragging").catch(() => {});
+  });
+  document.addEventListener("mouseup", () => {
+    pressed = null;
+  });
+
+  Object.defineProperty(window, "keepShell", {
+    value: Object.freeze({
+      invoke,
+      listen,
+      shell,
+      currentWindow: () => mainWindow,
+      currentWebview: () => mainWebview,
+      dragRegionAttribute,
+      opener: Object.freeze({
+        openUrl: (url) => shell("opener", "open-url", { url }),
+        openPath: (path) => shell("opener", "open-path", { path }),
+      }),
+      dialog: Object.freeze({
+        message: (message, options) => shell("dialog", "message", { ...options, message }),
+        open: (options) => shell("dialog", "open", options),
+        save: (options) => shell("dialog", "save", options),
+      }),
+      process: Object.freeze({
+        exit: (code) => shell("process", "exit", { code: code ?? 0 }),
+        restart: () => shell("process", "restart"),
+      }),
+      updater: Object.freeze({
+        check: () => shell("updater", "check"),
+        download: () => shell("updater", "download"),
+        install: () => shell("updater", "install"),
+        downloadAndInstall: () => shell("updater", "download-and-install"),
+      }),
+    }),
+  });
+})();

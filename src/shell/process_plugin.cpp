@@ -1,0 +1,48 @@
+#include <gio/gio.h>
+
+#include <string>
+
+#include "shell/plugins.h"
+#include "shell/shell.h"
+
+namespace keep {
+
+namespace {
+
+void exit_program(MainWindow&, const nlohmann::json& args, OperationReply reply) {
+  auto code = args.find("code");
+  const int exit_code = code != args.end() && code->is_number_integer() ? code->get<int>() : 0;
+  reply(CommandResult::json("null"));
+  end_shell(exit_code);
+}
+
+// A new instance of this executable starts before the current one ends.
+void restart_program(MainWindow&, const nlohmann::json&, OperationReply reply) {
+  gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
+  if (executable == nullptr) {
+    reply(CommandResult::error("Could not find the program to restart"));
+    return;
+  }
+  const char* argv[] = {executable, nullptr};
+  GError* error = nullptr;
+  GSubprocess* child = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_NONE, &error);
+  g_free(executable);
+  if (child == nullptr) {
+    reply(CommandResult::error(std::string("Could not restart: ") + error->message));
+    g_error_free(error);
+    return;
+  }
+  g_object_unref(child);
+  reply(CommandResult::json("null"));
+  end_shell(0);
+}
+
+}  // namespace
+
+Plugin process_plugin() {
+  return Plugin{.group = "process",
+                .operations = {{"exit", exit_program}, {"restart", restart_program}},
+                .link_handler = {}};
+}
+
+}  // namespace keep

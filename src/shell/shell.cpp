@@ -1,0 +1,118 @@
+#include "shell/shell.h"
+
+#include <webkit2/webkit2.h>
+
+#include <filesystem>
+#include <string>
+
+#include "core/worker_pool.h"
+#include "shell/automation.h"
+#include "shell/file_drops.h"
+#include "shell/main_window.h"
+#include "shell/page_api_script.h"
+#include "shell/page_events.h"
+#include "shell/page_scheme.h"
+#include "shell/plugins.h"
+#include "shell/shell_app_handle.h"
+
+namespace keep {
+
+namespace {
+
+int shell_exit_code = 0;
+
+std::string user_folder(const char* base, const config::Identity& identity) {
+  return (std::filesystem::path(base) / std::string(identity.bundle_identifier)).string();
+}
+
+// Local storage and caches live in the user's own folders, named by the bundle identifier.
+WebKitWebContext* new_web_context(const config::Identity& identity) {
+  const std::string data = user_folder(g_get_user_data_dir(), identity);
+  const std::string cache = user_folder(g_get_user_cache_dir(), identity);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
+  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  return web_context;
+}
+
+WebKitUserContentManager* new_content_with_page_api() {
+  WebKitUserContentManager* content = webkit_user_content_manager_new();
+  WebKitUserScript* script =
+      webkit_user_script_new(page_api_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+  webkit_user_content_manager_add_script(content, script);
+  webkit_user_script_unref(script);
+  return content;
+}
+
+}  // namespace
+
+ShellBuilder& ShellBuilder::plugin(Plugin plugin) {
+  plugins_.push_back(std::move(plugin));
+  return *this;
+}
+
+ShellBuilder& ShellBuilder::setup(SetupHook hook) {
+  setup_ = std::move(hook);
+  return *this;
+}
+
+ShellBuilder& ShellBuilder::manage(std::unique_ptr<AppState> state) {
+  state_ = std::move(state);
+  return *this;
+}
+
+ShellBuilder& ShellBuilder::invoke_handler(CommandHandler handler) {
+  handler_ = handler;
+  return *this;
+}
+
+Result<int> ShellBuilder::run(AppContext context) && {
+  if (!state_ || handler_ == nullptr) return fail("the shell has no state or command handler");
+  g_set_prgname(std::string(context.identity.product_name).c_str());
+  if (!gtk_init_check(nullptr, nullptr)) {
+    return fail("no display: the window cannot be opened (is DISPLAY or WAYLAND_DISPLAY set?)");
+  }
+  g_set_application_name(std::string(context.window.title).c_str());
+
+  std::vector<Plugin> plugins{window_operations(), event_operations()};
+  std::vector<LinkHandler> link_handlers;
+  for (Plugin& plugin : plugins_) {
+    if (plugin.link_handler) link_handlers.push_back(plugin.link_handler);
+    plugins.push_back(std::move(plugin));
+  }
+
+  WebKitWebContext* web_context = new_web_context(context.identity);
+  WebKitUserContentManager* content = new_content_with_page_api();
+  const bool automated = automation_requested();
+  MainWindow window(context, web_context, content, std::move(link_handlers), automated);
+  g_object_unref(content);
+  if (automated) allow_automation(web_context, window, context.identity);
+
+  auto queue = std::make_shared<MainThreadQueue>();
+  auto events = std::make_shared<PageEvents>(window.web_view());
+  report_file_drops(window.web_view(),
+                    [events](std::string payload) { events->deliver(drag_drop_event, payload); });
+
+  WorkerPool pool;
+  CommandHost host{*state_, pool};
+  IpcChannel channel(host, handler_, plugins, context.grants, queue, window);
+  channel.register_scheme(web_context);
+  PageScheme page_scheme(context, pool, queue);
+  page_scheme.register_scheme(web_context);
+
+  window.on_destroyed([] { gtk_main_quit(); });
+  if (setup_) setup_(std::make_shared<ShellAppHandle>(queue, events));
+  window.load_start_page();
+  gtk_main();
+  g_object_unref(web_context);
+  return shell_exit_code;
+}
+
+void end_shell(int exit_code) {
+  shell_exit_code = exit_code;
+  gtk_main_quit();
+}
+
+}  // namespace keep

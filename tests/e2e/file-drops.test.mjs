@@ -1,0 +1,76 @@
+// Files dragged from another program onto the window reach the page as drag-and-drop events with
+// local paths (enter, over, drop; leave when the drag goes away), never as browser file objects.
+// Real pointer events on an X server of its own (see CMakeLists.txt).
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { binary, withProgram } from "./keep-driver.mjs";
+import { findWindow, geometry, until, xdotool } from "./x-display.mjs";
+
+async function windowCentre(name) {
+  const { x, y, width, height } = geometry(await findWindow(name));
+  return [x + Math.floor(width / 2), y + Math.floor(height / 2)];
+}
+
+// Drags from the source window along the points, then releases.
+function drag(from, points) {
+  xdotool("mousemove", String(from[0]), String(from[1]));
+  xdotool("mousedown", "1");
+  for (const [x, y] of points) xdotool("mousemove", "--sync", String(x), String(y));
+  xdotool("mouseup", "1");
+}
+
+function path(from, to, steps) {
+  return Array.from({ length: steps }, (_, i) => [
+    Math.round(from[0] + ((to[0] - from[0]) * (i + 1)) / steps),
+    Math.round(from[1] + ((to[1] - from[1]) * (i + 1)) / steps),
+  ]);
+}
+
+await withProgram(async (session, home) => {
+  const files = [join(home.env.HOME, "a b.txt"), join(home.env.HOME, "\u00fcber #1.uasset")];
+  for (const file of files) writeFileSync(file, "x");
+  const source = spawn(join(dirname(binary), "keep-drag-source"), files, { stdio: "ignore" });
+  try {
+    const from = await windowCentre("^keep-drag-source$");
+    const target = await windowCentre("^Corvane Keep$");
+
+    await session.run(`
+      window.drops = [];
+      window.domDrags = 0;
+      for (const type of ["dragenter", "dragover", "drop"]) {
+        document.addEventListener(type, () => { window.domDrags += 1; }, true);
+      }
+      await window.keepShell.currentWebview().onDragDropEvent((event) => {
+        window.drops.push(event.payload);
+      });`);
+    const events = () => session.execute("return window.drops;");
+
+    // Onto the window and dropped there.
+    drag(from, [...path(from, target, 12), [target[0] + 5, target[1] + 5]]);
+    const dropped = await until("the drop", async () => {
+      const seen = await events();
+      return seen.some((event) => event.type === "drop") && seen;
+    });
+    assert.deepEqual(dropped[0], { type: "enter", paths: files });
+    assert.deepEqual(dropped.at(-1), { type: "drop", paths: files });
+    assert.ok(dropped.length >= 3);
+    for (const event of dropped.slice(1, -1)) assert.deepEqual(event, { type: "over" });
+
+    // Onto the window and back out: the drag leaves.
+    await session.execute("window.drops = [];");
+    drag(from, [...path(from, target, 12), ...path(target, from, 12)]);
+    const left = await until("the leave", async () => {
+      const seen = await events();
+      return seen.some((event) => event.type === "leave") && seen;
+    });
+    assert.deepEqual(left[0], { type: "enter", paths: files });
+    assert.deepEqual(left.at(-1), { type: "leave" });
+    assert.ok(!left.some((event) => event.type === "drop"));
+
+    assert.equal(await session.execute("return window.domDrags;"), 0);
+  } finally {
+    source.kill();
+  }
+});

@@ -1,0 +1,90 @@
+// The undecorated window under a window manager, driven with real pointer events: the drag region
+// moves the window and a double click on it maximises and restores it, the border resizes it, and
+// the page's minimise button iconifies it. Runs on an X server of its own (see CMakeLists.txt).
+import assert from "node:assert/strict";
+import { execFileSync, spawn } from "node:child_process";
+import { withProgram } from "./keep-driver.mjs";
+import { findWindow, geometry as geometryOf, pause, until, xdotool } from "./x-display.mjs";
+
+const x = (program, ...args) => execFileSync(program, args, { encoding: "utf8" }).trim();
+
+const manager = spawn("openbox", ["--sm-disable"], { stdio: "ignore" });
+try {
+  await until("the window manager", () =>
+    x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").includes("window id"),
+  );
+
+  await withProgram(async (session) => {
+    const window = await findWindow("^Corvane Keep$");
+    const geometry = () => geometryOf(window);
+    const start = await until("a placed window", () => geometry().width === 1200 && geometry());
+    assert.equal(start.height, 800);
+
+    // A title bar carrying the marker, and a button inside it that does not carry it.
+    await session.execute(`
+      const bar = document.createElement("div");
+      bar.setAttribute("data-keep-drag-region", "");
+      bar.style.cssText = "position:fixed;top:0;left:0;right:0;height:48px;z-index:99999";
+      const button = document.createElement("button");
+      button.textContent = "x";
+      button.style.cssText = "position:absolute;right:8px;top:8px";
+      button.onmousedown = () => { window.buttonPressed = (window.buttonPressed ?? 0) + 1; };
+      bar.append(button);
+      document.body.append(bar);`);
+
+    // Dragging the bar moves the window by the pointer's travel.
+    xdotool("mousemove", String(start.x + 300), String(start.y + 20));
+    xdotool("mousedown", "1");
+    for (let step = 1; step <= 10; step++) {
+      xdotool("mousemove", String(start.x + 300 + step * 10), String(start.y + 20 + step * 5));
+    }
+    xdotool("mouseup", "1");
+    const moved = await until("the moved window", () => {
+      const now = geometry();
+      return now.x === start.x + 100 && now.y === start.y + 50 && now;
+    });
+    assert.deepEqual([moved.width, moved.height], [1200, 800]);
+    await pause(1000); // longer than a double click: the next clicks start a new count
+
+    // A double click maximises, a second one restores.
+    const screen = await session.execute("return [screen.width, screen.height];");
+    xdotool("mousemove", String(moved.x + 300), String(moved.y + 20));
+    xdotool("click", "--repeat", "2", "--delay", "60", "1");
+    await until("the maximised window", () => geometry().width === screen[0]);
+    const maximised = geometry();
+    await pause(1000); // longer than a double click, so the next two clicks are a new one
+    xdotool("mousemove", String(maximised.x + 300), String(maximised.y + 20));
+    xdotool("click", "--repeat", "2", "--delay", "60", "1");
+    await until("the restored window", () => geometry().width === 1200);
+
+    // A press on the button inside the bar is the button's, not a drag.
+    const before = geometry();
+    const buttonAt = await session.execute(
+      "const r = document.querySelector('button').getBoundingClientRect(); return [r.x + 4, r.y + 4];",
+    );
+    xdotool("mousemove", String(before.x + buttonAt[0]), String(before.y + buttonAt[1]));
+    xdotool("click", "1");
+    await until("the button's press", () => session.execute("return window.buttonPressed === 1;"));
+    assert.deepEqual(geometry(), before);
+
+    // The left border resizes the undecorated window.
+    const edge = geometry();
+    xdotool("mousemove", String(edge.x + 2), String(edge.y + 400));
+    xdotool("mousedown", "1");
+    for (let step = 1; step <= 10; step++) {
+      xdotool("mousemove", String(edge.x + 2 - step * 10), String(edge.y + 400));
+    }
+    xdotool("mouseup", "1");
+    await until("the wider window", () => geometry().width === 1300);
+
+    // The page's minimise button iconifies the window.
+    assert.deepEqual(await session.run("return window.keepShell.currentWindow().minimize();"), {
+      value: null,
+    });
+    await until("the minimised window", () =>
+      x("xprop", "-id", window, "_NET_WM_STATE").includes("_NET_WM_STATE_HIDDEN"),
+    );
+  });
+} finally {
+  manager.kill();
+}
