@@ -6,15 +6,24 @@ export interface ShellCall {
   args: Record<string, unknown>;
 }
 
+export interface ShellOperation {
+  group: string;
+  operation: string;
+  args: Record<string, unknown>;
+}
+
+type Handler = (event: KeepShellEvent<unknown>) => void;
 type Answer = (args: Record<string, unknown>) => Promise<unknown>;
 
 export interface ShellMock {
   calls: ShellCall[];
+  /** Shell operations (opener, dialog, process, updater), which all answer null. */
+  operations: ShellOperation[];
   /** Sets how a command answers; unscripted commands answer null. */
   answer(command: string, answer: Answer): void;
   /** Sends an event to every live listener. */
   emit(event: string, payload: unknown): void;
-  listeners: Map<string, Set<(event: { payload: unknown }) => void>>;
+  listeners: Map<string, Set<Handler>>;
   window: {
     minimize: () => Promise<void>;
     toggleMaximize: () => Promise<void>;
@@ -24,8 +33,9 @@ export interface ShellMock {
 
 export function installShellMock(): ShellMock {
   const answers = new Map<string, Answer>();
-  const listeners = new Map<string, Set<(event: { payload: unknown }) => void>>();
+  const listeners = new Map<string, Set<Handler>>();
   const windowOps = {
+    label: "main" as const,
     minimize: vi.fn(() => Promise.resolve()),
     toggleMaximize: vi.fn(() => Promise.resolve()),
     close: vi.fn(() => Promise.resolve()),
@@ -33,29 +43,55 @@ export function installShellMock(): ShellMock {
   };
   const mock: ShellMock = {
     calls: [],
+    operations: [],
     answer: (command, answer) => answers.set(command, answer),
-    emit: (event, payload) => listeners.get(event)?.forEach((handler) => handler({ payload })),
+    emit: (event, payload) =>
+      listeners.get(event)?.forEach((handler) => handler({ event, payload })),
     listeners,
     window: windowOps,
   };
-  const listen = (event: string, handler: (event: { payload: unknown }) => void) => {
+  const listen = (event: string, handler: Handler) => {
     const set = listeners.get(event) ?? new Set();
     listeners.set(event, set);
     set.add(handler);
     return Promise.resolve(() => set.delete(handler));
   };
+  const shell = (group: string, operation: string, args: Record<string, unknown> = {}) => {
+    mock.operations.push({ group, operation, args });
+    return Promise.resolve(null);
+  };
   window.keepShell = {
-    invoke: (command, args) => {
+    invoke: (command, args = {}) => {
       mock.calls.push({ command, args });
       return answers.get(command)?.(args) ?? Promise.resolve(null);
     },
     listen: listen as KeepShell["listen"],
+    shell,
     currentWindow: () => windowOps,
     currentWebview: () => ({
-      onDragDropEvent: (handler) =>
-        listen("drag-drop", handler as (event: { payload: unknown }) => void),
+      label: "main",
+      onDragDropEvent: (handler) => listen("drag-drop", handler as Handler),
     }),
-    plugin: () => Promise.resolve(null),
+    dragRegionAttribute: "data-keep-drag-region",
+    opener: {
+      openUrl: (url) => shell("opener", "open-url", { url }),
+      openPath: (path) => shell("opener", "open-path", { path }),
+    },
+    dialog: {
+      message: (message, options) => shell("dialog", "message", { ...options, message }),
+      open: (options) => shell("dialog", "open", options),
+      save: (options) => shell("dialog", "save", options),
+    },
+    process: {
+      exit: (code) => shell("process", "exit", { code: code ?? 0 }),
+      restart: () => shell("process", "restart"),
+    },
+    updater: {
+      check: () => shell("updater", "check"),
+      download: () => shell("updater", "download"),
+      install: () => shell("updater", "install"),
+      downloadAndInstall: () => shell("updater", "download-and-install"),
+    },
   };
   return mock;
 }
