@@ -52,6 +52,12 @@ inline constexpr std::string_view page_origin = "keep://localhost";
 inline constexpr std::string_view ipc_scheme = "ipc";
 inline constexpr std::string_view ipc_origin = "ipc://localhost";
 
+// Whether an address belongs to the page origin.
+inline bool on_page_origin(std::string_view uri) {
+  return uri.substr(0, page_origin.size()) == page_origin &&
+         (uri.size() == page_origin.size() || uri[page_origin.size()] == '/');
+}
+
 const Identity& identity();
 const WindowConfig& main_window();
 const SecurityPolicies& security_policies();

@@ -48,17 +48,13 @@ std::string read_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
-// B9: only the page, from its own origin in the view of the window "main", reaches native code.
+// Only the page, from its own origin in the view of the window "main", reaches native code.
 bool from_the_page(WebKitURISchemeRequest* request, WebKitWebView* main_view) {
   if (main_view == nullptr || webkit_uri_scheme_request_get_web_view(request) != main_view) {
     return false;
   }
   const char* page_uri = webkit_web_view_get_uri(main_view);
-  const std::string page_origin_slash = std::string(config::page_origin) + "/";
-  if (page_uri == nullptr ||
-      std::string_view(page_uri).substr(0, page_origin_slash.size()) != page_origin_slash) {
-    return false;
-  }
+  if (page_uri == nullptr || !config::on_page_origin(page_uri)) return false;
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
   return origin != nullptr && std::string_view(origin) == config::page_origin &&

@@ -12,11 +12,6 @@ namespace {
 // Width of the band along the window's border where a primary press resizes the undecorated window.
 constexpr int resize_border = 6;
 
-bool on_page_origin(std::string_view uri) {
-  const std::string origin = std::string(config::page_origin) + "/";
-  return uri.substr(0, origin.size()) == origin || uri == config::page_origin;
-}
-
 GdkPixbuf* window_icon(std::span<const unsigned char> rgba) {
   return gdk_pixbuf_new_from_data(rgba.data(), GDK_COLORSPACE_RGB, TRUE, 8, window_icon_size,
                                   window_icon_size, window_icon_size * 4, nullptr, nullptr);
@@ -160,7 +155,7 @@ gboolean MainWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* deci
   WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
       WEBKIT_NAVIGATION_POLICY_DECISION(decision));
   const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && on_page_origin(uri)) {
+  if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && config::on_page_origin(uri)) {
     webkit_policy_decision_use(decision);
     return TRUE;
   }
