@@ -2,13 +2,10 @@
 // the stand-in Perforce server, with each command's p4-log event arriving before its answer.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { launch, privateHome } from "./keep-driver.mjs";
-import { startStandinServer } from "./standin-server.mjs";
+import { launch } from "./keep-driver.mjs";
+import { withStandinServer } from "./standin-server.mjs";
 
-const home = privateHome();
-const server = await startStandinServer(home);
-
-try {
+await withStandinServer(async (server, home) => {
   const { port, env } = server;
   const workspace = join(home.env.HOME, "ws");
   server.addWorkspace("ada", "ada-ws", workspace);
@@ -60,7 +57,4 @@ try {
   } finally {
     await session.end();
   }
-} finally {
-  await server.stop();
-  home.remove();
-}
+});

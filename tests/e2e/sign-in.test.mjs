@@ -1,17 +1,14 @@
 // Signing in from the Connect screen against the stand-in server: the first start asks, a wrong
 // password shows the server's text in place, a right one lands on the main window, the next start
-// restores the session without asking, and once the user holds a ticket the workspace list comes
-// from the server.
+// restores the session without asking, once the user holds a ticket the workspace list comes from
+// the server, and a start without a valid ticket asks again.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { launch, privateHome } from "./keep-driver.mjs";
+import { launch } from "./keep-driver.mjs";
 import { byTestId, nextScreen, pageCondition, textOf } from "./page-screens.mjs";
-import { startStandinServer } from "./standin-server.mjs";
+import { withStandinServer } from "./standin-server.mjs";
 
 const password = "keep-e2e-pass";
-const home = privateHome();
-const server = await startStandinServer(home);
-const roots = { "ada-main": join(home.env.HOME, "main"), "ada-alt": join(home.env.HOME, "alt") };
 
 async function connection(session) {
   return {
@@ -33,7 +30,8 @@ async function signIn(session, secret) {
   );
 }
 
-try {
+await withStandinServer(async (server, home) => {
+  const roots = { "ada-main": join(home.env.HOME, "main"), "ada-alt": join(home.env.HOME, "alt") };
   for (const [name, root] of Object.entries(roots)) server.addWorkspace("ada", name, root);
   server.p4("ada", ["passwd"], `${password}\n${password}\n`);
 
@@ -104,7 +102,29 @@ try {
   } finally {
     await second.end();
   }
-} finally {
-  await server.stop();
-  home.remove();
-}
+
+  // Once the ticket is gone, the next start falls back to the Connect screen quietly, filled in
+  // from the stored session.
+  server.p4("ada", ["logout"]);
+  const third = await launch(server.env);
+  try {
+    assert.equal(await nextScreen(third), "connect-screen");
+    const form = await third.execute(
+      `const value = (id) => document.querySelector('[data-testid="' + id + '"]').value;
+       return {
+         server: value("connect-server"),
+         user: value("connect-user"),
+         workspace: value("connect-workspace"),
+         error: !!document.querySelector('[data-testid="connect-error"]'),
+       };`,
+    );
+    assert.deepEqual(form, {
+      server: server.port,
+      user: "ada",
+      workspace: "ada-alt",
+      error: false,
+    });
+  } finally {
+    await third.end();
+  }
+});

@@ -3,22 +3,29 @@
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdirSync, readFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { binary } from "./keep-driver.mjs";
+import { binary, privateHome } from "./keep-driver.mjs";
 import { until } from "./x-display.mjs";
 
 const bin = dirname(binary);
 
 // `home` comes from privateHome(); the returned env runs the program with the stand-in `p4`.
-export async function startStandinServer(home) {
+async function startStandinServer(home) {
   const root = join(home.env.HOME, "server");
   mkdirSync(root);
   const server = spawn(join(bin, "p4d"), ["-r", root, "-p", "127.0.0.1:0"], { stdio: "ignore" });
   const exited = new Promise((resolve) => server.once("exit", resolve));
   const portFile = join(root, "server.port");
+  const stop = async () => {
+    if (server.exitCode === null && server.signalCode === null) server.kill();
+    await exited;
+  };
   const port = await until(
     "the stand-in server's port",
     () => existsSync(portFile) && readFileSync(portFile, "utf8").match(/^(.+)\n$/)?.[1],
-  );
+  ).catch(async (error) => {
+    await stop();
+    throw error;
+  });
   const env = { ...home.env, PATH: `${bin}:/usr/bin:/bin` };
   return {
     port,
@@ -38,9 +45,21 @@ export async function startStandinServer(home) {
         `Client: ${name}\nRoot: ${root}\nView:\n\t//depot/... //${name}/...\n`,
       );
     },
-    async stop() {
-      if (server.exitCode === null && server.signalCode === null) server.kill();
-      await exited;
-    },
+    stop,
   };
+}
+
+// Runs `body(server, home)` with private folders and a server in them, always cleaning up.
+export async function withStandinServer(body) {
+  const home = privateHome();
+  try {
+    const server = await startStandinServer(home);
+    try {
+      await body(server, home);
+    } finally {
+      await server.stop();
+    }
+  } finally {
+    home.remove();
+  }
 }
