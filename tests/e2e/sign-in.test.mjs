@@ -10,12 +10,16 @@ import { withStandinServer } from "./standin-server.mjs";
 
 const password = "keep-e2e-pass";
 
-async function connection(session) {
-  return {
-    server: await textOf(session, "connection-server"),
-    user: await textOf(session, "connection-user"),
-    workspace: await textOf(session, "connection-workspace"),
-  };
+// The main window shows the stand-in server, the user "ada" and `workspace`.
+async function assertConnected(session, server, workspace) {
+  assert.deepEqual(
+    {
+      server: await textOf(session, "connection-server"),
+      user: await textOf(session, "connection-user"),
+      workspace: await textOf(session, "connection-workspace"),
+    },
+    { server: server.port, user: "ada", workspace },
+  );
 }
 
 // Signs in with the form as it stands; gives "main-window" or the error text shown in place.
@@ -53,11 +57,7 @@ await withStandinServer(async (server, home) => {
     );
 
     assert.equal(await signIn(first, password), "main-window");
-    assert.deepEqual(await connection(first), {
-      server: server.port,
-      user: "ada",
-      workspace: "ada-main",
-    });
+    await assertConnected(first, server, "ada-main");
   } finally {
     await first.end();
   }
@@ -66,11 +66,7 @@ await withStandinServer(async (server, home) => {
   const second = await launch(server.env);
   try {
     assert.equal(await nextScreen(second), "main-window");
-    assert.deepEqual(await connection(second), {
-      server: server.port,
-      user: "ada",
-      workspace: "ada-main",
-    });
+    await assertConnected(second, server, "ada-main");
 
     // Disconnecting returns to the Connect screen, filled in, with the server's workspaces.
     await second.click(byTestId("disconnect"));
@@ -94,11 +90,7 @@ await withStandinServer(async (server, home) => {
     ]);
     await second.click(".xsel-item[role=option]:first-child");
     assert.equal(await signIn(second, password), "main-window");
-    assert.deepEqual(await connection(second), {
-      server: server.port,
-      user: "ada",
-      workspace: "ada-alt",
-    });
+    await assertConnected(second, server, "ada-alt");
   } finally {
     await second.end();
   }
