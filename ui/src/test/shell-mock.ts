@@ -6,19 +6,11 @@ export interface ShellCall {
   args: Record<string, unknown>;
 }
 
-export interface ShellOperation {
-  group: string;
-  operation: string;
-  args: Record<string, unknown>;
-}
-
 type Handler = (event: KeepShellEvent<unknown>) => void;
 type Answer = (args: Record<string, unknown>) => Promise<unknown>;
 
 export interface ShellMock {
   calls: ShellCall[];
-  /** Shell operations (opener, dialog, process, updater), which all answer null. */
-  operations: ShellOperation[];
   /** Sets how a command answers; unscripted commands answer null. */
   answer(command: string, answer: Answer): void;
   /** Sends an event to every live listener. */
@@ -43,7 +35,6 @@ export function installShellMock(): ShellMock {
   };
   const mock: ShellMock = {
     calls: [],
-    operations: [],
     answer: (command, answer) => answers.set(command, answer),
     emit: (event, payload) =>
       listeners.get(event)?.forEach((handler) => handler({ event, payload })),
@@ -56,41 +47,29 @@ export function installShellMock(): ShellMock {
     set.add(handler);
     return Promise.resolve(() => set.delete(handler));
   };
-  const shell = (group: string, operation: string, args: Record<string, unknown> = {}) => {
-    mock.operations.push({ group, operation, args });
-    return Promise.resolve(null);
-  };
+  // The page calls no shell operation yet: each one answers null.
+  const operation = () => Promise.resolve(null);
   window.keepShell = {
     invoke: (command, args = {}) => {
       mock.calls.push({ command, args });
       return answers.get(command)?.(args) ?? Promise.resolve(null);
     },
     listen: listen as KeepShell["listen"],
-    shell,
+    shell: operation,
     currentWindow: () => windowOps,
     currentWebview: () => ({
       label: "main",
       onDragDropEvent: (handler) => listen("drag-drop", handler as Handler),
     }),
     dragRegionAttribute: "data-keep-drag-region",
-    opener: {
-      openUrl: (url) => shell("opener", "open-url", { url }),
-      openPath: (path) => shell("opener", "open-path", { path }),
-    },
-    dialog: {
-      message: (message, options) => shell("dialog", "message", { ...options, message }),
-      open: (options) => shell("dialog", "open", options),
-      save: (options) => shell("dialog", "save", options),
-    },
-    process: {
-      exit: (code) => shell("process", "exit", { code: code ?? 0 }),
-      restart: () => shell("process", "restart"),
-    },
+    opener: { openUrl: operation, openPath: operation },
+    dialog: { message: operation, open: operation, save: operation },
+    process: { exit: operation, restart: operation },
     updater: {
-      check: () => shell("updater", "check"),
-      download: () => shell("updater", "download"),
-      install: () => shell("updater", "install"),
-      downloadAndInstall: () => shell("updater", "download-and-install"),
+      check: operation,
+      download: operation,
+      install: operation,
+      downloadAndInstall: operation,
     },
   };
   return mock;
