@@ -64,12 +64,35 @@ export class Session {
     return this.request("GET", "/window/rect");
   }
 
-  async click(selector) {
+  // The WebDriver id of the first element matching a CSS selector.
+  async element(selector) {
     const element = await this.request("POST", "/element", {
       using: "css selector",
       value: selector,
     });
-    await this.request("POST", `/element/${Object.values(element)[0]}/click`, {});
+    return Object.values(element)[0];
+  }
+
+  async click(selector) {
+    await this.request("POST", `/element/${await this.element(selector)}/click`, {});
+  }
+
+  // Replaces an input's text by typing `text` into it with real key events.
+  async type(selector, text) {
+    const id = await this.element(selector);
+    await this.request("POST", `/element/${id}/clear`, {});
+    await this.request("POST", `/element/${id}/value`, { text });
+  }
+
+  // The window's content as PNG bytes.
+  async screenshot() {
+    return Buffer.from(await this.request("GET", "/screenshot"), "base64");
+  }
+
+  // Loads the page again; resolves once it has rendered.
+  async reload() {
+    await this.request("POST", "/refresh", {});
+    await this.waitForPage();
   }
 
   execute(script, ...args) {

@@ -1,31 +1,14 @@
 // A real session from the page: login, server info and disconnect through window.keepShell against
 // the stand-in Perforce server, with each command's p4-log event arriving before its answer.
 import assert from "node:assert/strict";
-import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdirSync, readFileSync } from "node:fs";
-import { dirname, join } from "node:path";
-import { binary, launch, privateHome } from "./keep-driver.mjs";
+import { join } from "node:path";
+import { launch } from "./keep-driver.mjs";
+import { withStandinServer } from "./standin-server.mjs";
 
-const bin = dirname(binary);
-const home = privateHome();
-const serverRoot = join(home.env.HOME, "server");
-mkdirSync(serverRoot);
-const server = spawn(join(bin, "p4d"), ["-r", serverRoot, "-p", "127.0.0.1:0"], {
-  stdio: "ignore",
-});
-const env = { ...home.env, PATH: `${bin}:/usr/bin:/bin` };
-
-try {
-  const portFile = join(serverRoot, "server.port");
-  while (!existsSync(portFile) || !readFileSync(portFile, "utf8").endsWith("\n")) {
-    await new Promise((resolve) => setTimeout(resolve, 20));
-  }
-  const port = readFileSync(portFile, "utf8").trim();
+await withStandinServer(async (server, home) => {
+  const { port, env } = server;
   const workspace = join(home.env.HOME, "ws");
-  execFileSync(join(bin, "p4"), ["-p", port, "-u", "ada", "client", "-i"], {
-    env,
-    input: `Client: ada-ws\nRoot: ${workspace}\nView:\n\t//depot/... //ada-ws/...\n`,
-  });
+  server.addWorkspace("ada", "ada-ws", workspace);
 
   const session = await launch(env);
   try {
@@ -74,11 +57,4 @@ try {
   } finally {
     await session.end();
   }
-} finally {
-  if (server.exitCode === null && server.signalCode === null) {
-    const exited = new Promise((resolve) => server.once("exit", resolve));
-    server.kill();
-    await exited;
-  }
-  home.remove();
-}
+});

@@ -26,7 +26,7 @@ try {
       bar.setAttribute("data-keep-drag-region", "");
       bar.style.cssText = "position:fixed;top:0;left:0;right:0;height:48px;z-index:99999";
       const button = document.createElement("button");
-      button.id = "drag-region-probe";
+      button.id = "probe-button";
       button.textContent = "x";
       button.style.cssText = "position:absolute;right:8px;top:8px";
       button.onmousedown = () => { window.buttonPressed = (window.buttonPressed ?? 0) + 1; };
@@ -61,7 +61,7 @@ try {
     // A press on the button inside the bar is the button's, not a drag.
     const before = geometry();
     const buttonAt = await session.execute(
-      "const r = document.getElementById('drag-region-probe').getBoundingClientRect(); return [r.x + 4, r.y + 4];",
+      "const r = document.getElementById('probe-button').getBoundingClientRect(); return [r.x + 4, r.y + 4];",
     );
     xdotool("mousemove", String(before.x + buttonAt[0]), String(before.y + buttonAt[1]));
     xdotool("click", "1");

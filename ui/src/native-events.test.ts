@@ -36,7 +36,7 @@ describe("subscription lifetime", () => {
     const handler = [...shell.listeners.get("p4-log")!][0];
     shell.emit("p4-log", { cmd: "p4 opened", count: 1, err: null, ok: true });
     end();
-    handler({ payload: { cmd: "late" } });
+    handler({ event: "p4-log", payload: { cmd: "late" } });
     expect(seen).toEqual([{ cmd: "p4 opened", count: 1, err: null, ok: true }]);
     expect(shell.listeners.get("p4-log")!.size).toBe(0);
   });

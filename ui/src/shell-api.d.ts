@@ -1,10 +1,12 @@
 // The desktop shell's page interface, injected as `window.keepShell` before the page script runs.
 
 interface KeepShellEvent<T> {
+  event: string;
   payload: T;
 }
 
 interface KeepShellWindow {
+  readonly label: "main";
   minimize(): Promise<void>;
   toggleMaximize(): Promise<void>;
   close(): Promise<void>;
@@ -17,19 +19,62 @@ interface KeepShellDragDropPayload {
 }
 
 interface KeepShellWebview {
+  readonly label: "main";
   onDragDropEvent(
     handler: (event: KeepShellEvent<KeepShellDragDropPayload>) => void,
   ): Promise<() => void>;
 }
 
+interface KeepShellOpener {
+  /** Opens an http, https, mailto or tel address with the system's handler. */
+  openUrl(url: string): Promise<null>;
+  openPath(path: string): Promise<null>;
+}
+
+interface KeepShellDialog {
+  message(
+    message: string,
+    options?: { title?: string; kind?: "info" | "warning" | "error" },
+  ): Promise<null>;
+  /** A path, a list of paths with `multiple`, or null when cancelled. */
+  open(options?: {
+    title?: string;
+    multiple?: boolean;
+    directory?: boolean;
+  }): Promise<string | string[] | null>;
+  save(options?: { title?: string; defaultPath?: string }): Promise<string | null>;
+}
+
+interface KeepShellProcess {
+  exit(code?: number): Promise<null>;
+  restart(): Promise<null>;
+}
+
+interface KeepShellUpdater {
+  check(): Promise<unknown>;
+  download(): Promise<unknown>;
+  install(): Promise<unknown>;
+  downloadAndInstall(): Promise<unknown>;
+}
+
 interface KeepShell {
   /** Runs a named command; rejects with the command's error text. */
-  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+  invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
   /** Resolves to the function that ends the subscription. */
   listen<T>(event: string, handler: (event: KeepShellEvent<T>) => void): Promise<() => void>;
+  /**
+   * Runs a shell operation of a group (window, opener, dialog, process, updater); one outside
+   * the grant list rejects with the shell's text.
+   */
+  shell(group: string, operation: string, args?: Record<string, unknown>): Promise<unknown>;
   currentWindow(): KeepShellWindow;
   currentWebview(): KeepShellWebview;
-  plugin(name: string, operation: string, args: Record<string, unknown>): Promise<unknown>;
+  /** The attribute that makes an element move the window. */
+  readonly dragRegionAttribute: string;
+  readonly opener: KeepShellOpener;
+  readonly dialog: KeepShellDialog;
+  readonly process: KeepShellProcess;
+  readonly updater: KeepShellUpdater;
 }
 
 interface Window {

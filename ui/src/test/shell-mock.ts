@@ -6,6 +6,7 @@ export interface ShellCall {
   args: Record<string, unknown>;
 }
 
+type Handler = (event: KeepShellEvent<unknown>) => void;
 type Answer = (args: Record<string, unknown>) => Promise<unknown>;
 
 export interface ShellMock {
@@ -14,7 +15,7 @@ export interface ShellMock {
   answer(command: string, answer: Answer): void;
   /** Sends an event to every live listener. */
   emit(event: string, payload: unknown): void;
-  listeners: Map<string, Set<(event: { payload: unknown }) => void>>;
+  listeners: Map<string, Set<Handler>>;
   window: {
     minimize: () => Promise<void>;
     toggleMaximize: () => Promise<void>;
@@ -24,8 +25,9 @@ export interface ShellMock {
 
 export function installShellMock(): ShellMock {
   const answers = new Map<string, Answer>();
-  const listeners = new Map<string, Set<(event: { payload: unknown }) => void>>();
+  const listeners = new Map<string, Set<Handler>>();
   const windowOps = {
+    label: "main" as const,
     minimize: vi.fn(() => Promise.resolve()),
     toggleMaximize: vi.fn(() => Promise.resolve()),
     close: vi.fn(() => Promise.resolve()),
@@ -34,28 +36,41 @@ export function installShellMock(): ShellMock {
   const mock: ShellMock = {
     calls: [],
     answer: (command, answer) => answers.set(command, answer),
-    emit: (event, payload) => listeners.get(event)?.forEach((handler) => handler({ payload })),
+    emit: (event, payload) =>
+      listeners.get(event)?.forEach((handler) => handler({ event, payload })),
     listeners,
     window: windowOps,
   };
-  const listen = (event: string, handler: (event: { payload: unknown }) => void) => {
+  const listen = (event: string, handler: Handler) => {
     const set = listeners.get(event) ?? new Set();
     listeners.set(event, set);
     set.add(handler);
     return Promise.resolve(() => set.delete(handler));
   };
+  // The page calls no shell operation yet: each one answers null.
+  const operation = () => Promise.resolve(null);
   window.keepShell = {
-    invoke: (command, args) => {
+    invoke: (command, args = {}) => {
       mock.calls.push({ command, args });
       return answers.get(command)?.(args) ?? Promise.resolve(null);
     },
     listen: listen as KeepShell["listen"],
+    shell: operation,
     currentWindow: () => windowOps,
     currentWebview: () => ({
-      onDragDropEvent: (handler) =>
-        listen("drag-drop", handler as (event: { payload: unknown }) => void),
+      label: "main",
+      onDragDropEvent: (handler) => listen("drag-drop", handler as Handler),
     }),
-    plugin: () => Promise.resolve(null),
+    dragRegionAttribute: "data-keep-drag-region",
+    opener: { openUrl: operation, openPath: operation },
+    dialog: { message: operation, open: operation, save: operation },
+    process: { exit: operation, restart: operation },
+    updater: {
+      check: operation,
+      download: operation,
+      install: operation,
+      downloadAndInstall: operation,
+    },
   };
   return mock;
 }
