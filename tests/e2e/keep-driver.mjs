@@ -8,6 +8,8 @@ import { join } from "node:path";
 
 export const binary = process.env.KEEP_BINARY;
 if (!binary) throw new Error("KEEP_BINARY must name the built corvane-keep");
+// Without a display the program cannot start and the driver would wait for it until the time-out.
+if (!process.env.DISPLAY) throw new Error("no DISPLAY: run the real-window tests under xvfb-run");
 
 function freePort() {
   return new Promise((resolve, reject) => {
