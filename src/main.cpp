@@ -5,7 +5,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <exception>
 #include <memory>
 #include <optional>
@@ -14,6 +13,7 @@
 #include "core/app_handle.h"
 #include "core/app_state.h"
 #include "core/command_dispatcher.h"
+#include "core/process.h"
 #include "shell/app_context.h"
 #include "shell/plugins.h"
 #include "shell/shell.h"
@@ -55,9 +55,7 @@ AppContext build_context() {
   if (error == 0) error = pthread_create(&handle, &attributes, context_thread_body, &thread);
   pthread_attr_destroy(&attributes);
   if (error != 0) {
-    std::string detail =
-        std::string(std::strerror(error)) + " (os error " + std::to_string(error) + ")";
-    fatal("unable to create thread with 8MiB stack", detail.c_str());
+    fatal("unable to create thread with 8MiB stack", system_error_text(error).c_str());
   }
   pthread_join(handle, nullptr);
   if (!thread.context) {
