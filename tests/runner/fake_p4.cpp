@@ -6,18 +6,12 @@
 
 namespace keep::test_support {
 
-std::filesystem::path make_temporary_folder() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "keep-runner-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-  return pattern;
-}
-
-FakeP4::FakeP4() : folder_(make_temporary_folder()) {
+FakeP4::FakeP4() {
   const char* path = getenv("PATH");
   saved_path_ = path ? path : "";
   setenv("PATH", (std::string(FAKE_P4_DIR) + ":" + saved_path_).c_str(), 1);
-  setenv("FAKE_P4_SCRIPT", (folder_ / "script").c_str(), 1);
-  setenv("FAKE_P4_RECORD", (folder_ / "runs").c_str(), 1);
+  setenv("FAKE_P4_SCRIPT", (folder() / "script").c_str(), 1);
+  setenv("FAKE_P4_RECORD", (folder() / "runs").c_str(), 1);
   script({});
 }
 
@@ -26,18 +20,16 @@ FakeP4::~FakeP4() {
   unsetenv("FAKE_P4_SCRIPT");
   unsetenv("FAKE_P4_RECORD");
   unsetenv("FAKE_P4_RECORD_ENV");
-  std::error_code ignored;
-  std::filesystem::remove_all(folder_, ignored);
 }
 
 void FakeP4::script(const std::vector<std::string>& steps) const {
-  std::ofstream file(folder_ / "script", std::ios::trunc);
+  std::ofstream file(folder() / "script", std::ios::trunc);
   for (const std::string& step : steps) file << step << '\n';
 }
 
 std::vector<nlohmann::json> FakeP4::runs() const {
   std::vector<nlohmann::json> runs;
-  std::ifstream file(folder_ / "runs");
+  std::ifstream file(folder() / "runs");
   std::string line;
   while (std::getline(file, line)) runs.push_back(nlohmann::json::parse(line));
   return runs;

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "temp_folder.h"
+
 namespace keep::test_support {
 
 class FakeP4 {
@@ -19,14 +21,11 @@ class FakeP4 {
   void script(const std::vector<std::string>& steps) const;
   // One entry per run: {"argv":[...],"env":{...},"stdin":...}.
   std::vector<nlohmann::json> runs() const;
-  const std::filesystem::path& folder() const { return folder_; }
+  const std::filesystem::path& folder() const { return folder_.path(); }
 
  private:
-  std::filesystem::path folder_;
+  TempFolder folder_;
   std::string saved_path_;
 };
-
-// A fresh private folder under the system's temporary folder.
-std::filesystem::path make_temporary_folder();
 
 }  // namespace keep::test_support

@@ -79,7 +79,7 @@ TEST_F(DepotToLocalDir, GivesNothingWhenThereIsNoAnswer) {
 class EnsureInWorkspace : public ::testing::Test {
  protected:
   void SetUp() override {
-    top = test_support::make_temporary_folder();
+    top = temp.path();
     fs::create_directories(top / "ws" / "sub");
     fs::create_directories(top / "ws2");
     std::ofstream(top / "ws" / "sub" / "file.txt") << "x";
@@ -89,14 +89,14 @@ class EnsureInWorkspace : public ::testing::Test {
     fs::create_symlink(top / "ws" / "sub" / "file.txt", top / "ws2" / "link-in.txt");
     top = fs::canonical(top);
   }
-  void TearDown() override { fs::remove_all(top); }
 
   std::string error_of(const std::string& root, const std::string& path) {
     auto result = ensure_in_workspace(P4Connection{"host:1666", "ann", "ws", root}, path);
     return result ? "ok " + result.value().string() : result.error();
   }
 
-  fs::path top;
+  const test_support::TempFolder temp;
+  fs::path top;  // canonical form of the folder
 };
 
 TEST_F(EnsureInWorkspace, AcceptsPathsThatReallyLieInsideAndGivesTheCanonicalPath) {

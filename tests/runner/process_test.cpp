@@ -96,7 +96,8 @@ TEST_F(Process, StreamsStandardOutputAsItArrives) {
 }
 
 TEST(ProcessStart, LooksOnlyInAbsoluteFoldersOfPath) {
-  const auto folder = test_support::make_temporary_folder();
+  const test_support::TempFolder temp;
+  const std::filesystem::path& folder = temp.path();
   const std::string program = "keep-runner-test-program";
   {
     std::ofstream script(folder / program);
@@ -115,7 +116,6 @@ TEST(ProcessStart, LooksOnlyInAbsoluteFoldersOfPath) {
   auto found = run_process({program, {}, std::nullopt, {}});
   setenv("PATH", saved_path.c_str(), 1);
   std::filesystem::current_path(cwd);
-  std::filesystem::remove_all(folder);
 
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error(), "program not found");
@@ -124,11 +124,11 @@ TEST(ProcessStart, LooksOnlyInAbsoluteFoldersOfPath) {
 }
 
 TEST(ProcessStart, ReportsTheSystemErrorWhenTheProgramCannotRun) {
-  const auto folder = test_support::make_temporary_folder();
+  const test_support::TempFolder temp;
+  const std::filesystem::path& folder = temp.path();
   std::ofstream(folder / "not-executable") << "data";
   chmod((folder / "not-executable").c_str(), 0644);
   auto result = run_process({(folder / "not-executable").string(), {}, std::nullopt, {}});
-  std::filesystem::remove_all(folder);
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error(), "Permission denied (os error 13)");
 }

@@ -74,39 +74,34 @@ Reply exits_without_reading_stdin() { return Reply{"", "", 0, true, 0}; }
 
 void SessionTest::SetUp() {
   handle_ = &test_support::fresh_recording_app_handle();
-  std::string pattern = (std::filesystem::path(testing::TempDir()) / "session-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  scratch_ = pattern;
-  std::filesystem::create_directories(scratch_ / "bin");
-  std::filesystem::create_directories(scratch_ / "replies");
-  std::filesystem::create_directories(scratch_ / "empty");
-  write_file(scratch_ / "bin" / "p4", kDispatcher);
-  std::filesystem::permissions(scratch_ / "bin" / "p4", std::filesystem::perms::owner_all);
+  std::filesystem::create_directories(scratch_.path() / "bin");
+  std::filesystem::create_directories(scratch_.path() / "replies");
+  std::filesystem::create_directories(scratch_.path() / "empty");
+  write_file(scratch_.path() / "bin" / "p4", kDispatcher);
+  std::filesystem::permissions(scratch_.path() / "bin" / "p4", std::filesystem::perms::owner_all);
   reply(".default", prints(""));
 
   const char* path = std::getenv("PATH");
   saved_path_ = path ? path : "";
-  setenv("PATH", ((scratch_ / "bin").string() + ":" + saved_path_).c_str(), 1);
-  setenv("FAKE_P4_RECORD", (scratch_ / "runs.jsonl").c_str(), 1);
+  setenv("PATH", ((scratch_.path() / "bin").string() + ":" + saved_path_).c_str(), 1);
+  setenv("FAKE_P4_RECORD", (scratch_.path() / "runs.jsonl").c_str(), 1);
   setenv("FAKE_P4_RECORD_ENV", "P4EDITOR", 1);
 }
 
 void SessionTest::TearDown() {
   handle_->take();  // drops a test's emit hook too
   setenv("PATH", saved_path_.c_str(), 1);
-  std::error_code ignored;
-  std::filesystem::remove_all(scratch_, ignored);
 }
 
 void SessionTest::reply(const std::string& verb, Reply reply) {
-  write_file(scratch_ / "replies" / (verb.empty() ? ".none" : verb), script_of(reply));
+  write_file(scratch_.path() / "replies" / (verb.empty() ? ".none" : verb), script_of(reply));
 }
 
-void SessionTest::hide_p4() { setenv("PATH", (scratch_ / "empty").c_str(), 1); }
+void SessionTest::hide_p4() { setenv("PATH", (scratch_.path() / "empty").c_str(), 1); }
 
 std::vector<P4Run> SessionTest::runs() const {
   std::vector<P4Run> runs;
-  std::ifstream record(scratch_ / "runs.jsonl");
+  std::ifstream record(scratch_.path() / "runs.jsonl");
   std::string line;
   while (std::getline(record, line)) {
     const nlohmann::json recorded = nlohmann::json::parse(line);

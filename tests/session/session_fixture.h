@@ -16,6 +16,7 @@
 #include "core/app_state.h"
 #include "core/command_result.h"
 #include "recording_app_handle.h"
+#include "temp_folder.h"
 
 namespace keep::testing_support {
 
@@ -67,7 +68,7 @@ class SessionTest : public testing::Test {
 
  private:
   test_support::RecordingAppHandle* handle_ = nullptr;
-  std::filesystem::path scratch_;
+  test_support::TempFolder scratch_;
   std::string saved_path_;
 };
 

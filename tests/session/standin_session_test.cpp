@@ -1,6 +1,5 @@
 // A whole session of the desktop program's commands, through keep-invoke, against the stand-in
 // Perforce server.
-#include <stdlib.h>
 
 #include <gtest/gtest.h>
 
@@ -8,6 +7,7 @@
 #include <memory>
 
 #include "standin_server.h"
+#include "temp_folder.h"
 
 namespace keep::testing_support {
 namespace {
@@ -21,27 +21,15 @@ const std::string kWarning =
 
 class StandinSession : public testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern =
-        (std::filesystem::path(testing::TempDir()) / "standin-session-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    scratch_ = pattern;
-  }
-  void TearDown() override {
-    server_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(scratch_, ignored);
-  }
-
   // A server where ada has the workspaces ada-ws and ada-alt and a password; set up from a
   // desk of its own, so the user's desk starts without trust or tickets.
   void start_server(bool ssl, std::vector<std::pair<std::string, std::string>> knobs = {}) {
-    server_ = std::make_unique<StandinServer>(scratch_ / "server", ssl, std::move(knobs));
-    const Desk admin(scratch_ / "admin");
+    server_ = std::make_unique<StandinServer>(scratch_.path() / "server", ssl, std::move(knobs));
+    const Desk admin(scratch_.path() / "admin");
     const std::vector<std::string> as_ada = {"-p", server_->port(), "-u", "ada"};
     if (ssl) admin.p4({"-p", server_->port(), "trust", "-y"});
     for (const std::string workspace : {"ada-ws", "ada-alt"}) {
-      const std::string root = (scratch_ / workspace).string();
+      const std::string root = (scratch_.path() / workspace).string();
       std::vector<std::string> args = as_ada;
       args.insert(args.end(), {"client", "-i"});
       admin.p4(args, "Client: " + workspace + "\nRoot: " + root + "\nView:\n\t//depot/... //" +
@@ -58,15 +46,15 @@ class StandinSession : public testing::Test {
     return args;
   }
 
-  std::filesystem::path scratch_;
-  std::unique_ptr<StandinServer> server_;
+  test_support::TempFolder scratch_;
+  std::unique_ptr<StandinServer> server_;  // stopped before its folder goes
 };
 
 std::string root_of(const json& answer) { return answer["value"]["clientRoot"].get<std::string>(); }
 
 TEST_F(StandinSession, LogsInSwitchesWorkspaceUsesTheConsoleDisconnectsAndRestores) {
   start_server(true);
-  const Desk desk(scratch_ / "ada");
+  const Desk desk(scratch_.path() / "ada");
   const json credentials = {{"port", server_->port()}, {"user", "ada"}};
   const std::vector<Step> steps = steps_of(desk.invoke({
       call("p4_clients", credentials),
@@ -89,7 +77,7 @@ TEST_F(StandinSession, LogsInSwitchesWorkspaceUsesTheConsoleDisconnectsAndRestor
   EXPECT_TRUE(steps[1].events.empty());
 
   ASSERT_EQ(steps[2].answer["ok"], true) << steps[2].answer;
-  EXPECT_EQ(root_of(steps[2].answer), (scratch_ / "ada-ws").string());
+  EXPECT_EQ(root_of(steps[2].answer), (scratch_.path() / "ada-ws").string());
   ASSERT_EQ(steps[2].events.size(), 1u);  // "info" only: the login run is never reported
   EXPECT_EQ(steps[2].events[0]["payload"],
             json({{"cmd", "p4 info"}, {"count", 1}, {"err", nullptr}, {"ok", true}}));
@@ -100,7 +88,7 @@ TEST_F(StandinSession, LogsInSwitchesWorkspaceUsesTheConsoleDisconnectsAndRestor
   EXPECT_EQ(names, (std::vector<std::string>{"ada-alt", "ada-ws"}));
 
   EXPECT_EQ(steps[4].answer["value"]["clientName"], "ada-ws");
-  EXPECT_EQ(root_of(steps[5].answer), (scratch_ / "ada-alt").string());
+  EXPECT_EQ(root_of(steps[5].answer), (scratch_.path() / "ada-alt").string());
 
   // The console runs on the switched workspace and reports its lines.
   const std::string console = steps[6].answer["value"];
@@ -116,7 +104,7 @@ TEST_F(StandinSession, LogsInSwitchesWorkspaceUsesTheConsoleDisconnectsAndRestor
 
   // The ticket of the login is still valid after the disconnect.
   ASSERT_EQ(steps[9].answer["ok"], true) << steps[9].answer;
-  EXPECT_EQ(root_of(steps[9].answer), (scratch_ / "ada-ws").string());
+  EXPECT_EQ(root_of(steps[9].answer), (scratch_.path() / "ada-ws").string());
   EXPECT_EQ(steps[10].answer["value"]["clientName"], "ada-ws");
 
   EXPECT_EQ(desk.last_output().find(kPassword), std::string::npos);
@@ -124,7 +112,7 @@ TEST_F(StandinSession, LogsInSwitchesWorkspaceUsesTheConsoleDisconnectsAndRestor
 
 TEST_F(StandinSession, AServerWhoseFingerprintChangedIsRefusedBeforeAnythingElseRuns) {
   start_server(true);
-  const Desk desk(scratch_ / "ada");
+  const Desk desk(scratch_.path() / "ada");
   ASSERT_EQ(desk.invoke({call("p4_login", at("ada", kPassword, "ada-ws"))}).back()["ok"], true);
 
   server_->change_fingerprint();
@@ -143,7 +131,7 @@ TEST_F(StandinSession, AServerWhoseFingerprintChangedIsRefusedBeforeAnythingElse
 
 TEST_F(StandinSession, RestoreWithAnExpiredTicketFailsWithTheServersText) {
   start_server(false, {{"P4D_TICKET_SECONDS", "0"}});
-  const Desk desk(scratch_ / "ada");
+  const Desk desk(scratch_.path() / "ada");
   const std::vector<Step> steps = steps_of(desk.invoke({
       call("p4_login", at("ada", kPassword, "ada-ws")),
       call("p4_disconnect"),
