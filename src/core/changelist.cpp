@@ -27,31 +27,17 @@ std::string with_line_feeds(std::string_view text) {
   return result;
 }
 
-// Length of the Unicode White_Space character at `at` in UTF-8 text, or 0.
-std::size_t space_length(std::string_view text, std::size_t at) {
-  static constexpr std::string_view kWideSpaces[] = {
-      "\u0085", "\u00a0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003",
-      "\u2004", "\u2005", "\u2006", "\u2007", "\u2008", "\u2009", "\u200a",
-      "\u2028", "\u2029", "\u202f", "\u205f", "\u3000"};
-  const char c = text[at];
-  if (c == ' ' || (c >= '\t' && c <= '\r')) return 1;
-  for (std::string_view space : kWideSpaces) {
-    if (text.substr(at, space.size()) == space) return space.size();
-  }
-  return 0;
-}
-
 // The first word (between white space) made only of the digits 0 to 9.
 std::optional<std::string> first_number_word(std::string_view text) {
   std::size_t at = 0;
   while (at < text.size()) {
-    if (std::size_t space = space_length(text, at)) {
+    if (std::size_t space = white_space_at(text, at)) {
       at += space;
       continue;
     }
     const std::size_t start = at;
     bool digits_only = true;
-    while (at < text.size() && space_length(text, at) == 0) {
+    while (at < text.size() && white_space_at(text, at) == 0) {
       digits_only = digits_only && text[at] >= '0' && text[at] <= '9';
       ++at;
     }

@@ -2,9 +2,6 @@
 
 namespace keep {
 
-namespace {
-
-// Byte length of a Unicode White_Space character starting at `text[at]`, 0 when there is none.
 std::size_t white_space_at(std::string_view text, std::size_t at) {
   const auto byte = [&](std::size_t i) {
     return at + i < text.size() ? static_cast<unsigned char>(text[at + i]) : 0u;
@@ -27,6 +24,8 @@ std::size_t white_space_at(std::string_view text, std::size_t at) {
   if (first == 0xE3) return byte(1) == 0x80 && byte(2) == 0x80 ? 3 : 0;  // U+3000
   return 0;
 }
+
+namespace {
 
 // Byte length of a White_Space character ending just before `end`, 0 when there is none.
 std::size_t white_space_before(std::string_view text, std::size_t end) {

@@ -1,10 +1,14 @@
 #pragma once
 // Small text rules shared by the native side.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace keep {
+
+// Byte length of the Unicode White_Space character starting at `text[at]` (UTF-8), 0 when none.
+std::size_t white_space_at(std::string_view text, std::size_t at);
 
 // White space as Unicode defines it, line breaks included, removed at both ends.
 std::string trim(std::string_view text);
