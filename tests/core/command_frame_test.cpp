@@ -8,6 +8,7 @@
 
 #include "answer_collector.h"
 #include "core/command_dispatcher.h"
+#include "path_prefix.h"
 #include "temp_folder.h"
 
 namespace keep {
@@ -159,16 +160,12 @@ class MarkingP4 : public ::testing::Test {
   void SetUp() override {
     const auto program = folder_.write_file("p4", "#!/bin/sh\ntouch '" + mark().string() + "'\n");
     std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-    const char* path = std::getenv("PATH");
-    saved_path_ = path != nullptr ? path : "";
-    ::setenv("PATH", (folder_.path().string() + ":" + saved_path_).c_str(), 1);
   }
-  void TearDown() override { ::setenv("PATH", saved_path_.c_str(), 1); }
   std::filesystem::path mark() const { return folder_.path() / "started"; }
 
  private:
   test_support::TempFolder folder_;
-  std::string saved_path_;
+  test_support::PathPrefix path_{folder_.path()};
 };
 
 TEST_F(MarkingP4, OpenedWithoutScopeIsRefusedBeforeAnyP4Starts) {

@@ -6,17 +6,13 @@
 
 namespace keep::test_support {
 
-FakeP4::FakeP4() {
-  const char* path = getenv("PATH");
-  saved_path_ = path ? path : "";
-  setenv("PATH", (std::string(FAKE_P4_DIR) + ":" + saved_path_).c_str(), 1);
+FakeP4::FakeP4() : path_(FAKE_P4_DIR) {
   setenv("FAKE_P4_SCRIPT", (folder() / "script").c_str(), 1);
   setenv("FAKE_P4_RECORD", (folder() / "runs").c_str(), 1);
   script({});
 }
 
 FakeP4::~FakeP4() {
-  setenv("PATH", saved_path_.c_str(), 1);
   unsetenv("FAKE_P4_SCRIPT");
   unsetenv("FAKE_P4_RECORD");
   unsetenv("FAKE_P4_RECORD_ENV");

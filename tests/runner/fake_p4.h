@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "path_prefix.h"
 #include "temp_folder.h"
 
 namespace keep::test_support {
@@ -25,7 +26,7 @@ class FakeP4 {
 
  private:
   TempFolder folder_;
-  std::string saved_path_;
+  PathPrefix path_;
 };
 
 }  // namespace keep::test_support

@@ -81,16 +81,12 @@ void SessionTest::SetUp() {
   std::filesystem::permissions(scratch_.path() / "bin" / "p4", std::filesystem::perms::owner_all);
   reply(".default", prints(""));
 
-  const char* path = std::getenv("PATH");
-  saved_path_ = path ? path : "";
-  setenv("PATH", ((scratch_.path() / "bin").string() + ":" + saved_path_).c_str(), 1);
   setenv("FAKE_P4_RECORD", (scratch_.path() / "runs.jsonl").c_str(), 1);
   setenv("FAKE_P4_RECORD_ENV", "P4EDITOR", 1);
 }
 
 void SessionTest::TearDown() {
   handle_->take();  // drops a test's emit hook too
-  setenv("PATH", saved_path_.c_str(), 1);
 }
 
 void SessionTest::reply(const std::string& verb, Reply reply) {

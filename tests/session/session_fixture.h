@@ -15,6 +15,7 @@
 #include "core/app_handle.h"
 #include "core/app_state.h"
 #include "core/command_result.h"
+#include "path_prefix.h"
 #include "recording_app_handle.h"
 #include "temp_folder.h"
 
@@ -69,7 +70,7 @@ class SessionTest : public testing::Test {
  private:
   test_support::RecordingAppHandle* handle_ = nullptr;
   test_support::TempFolder scratch_;
-  std::string saved_path_;
+  test_support::PathPrefix path_{scratch_.path() / "bin"};
 };
 
 // The parsed JSON of a successful answer; fails the test on an error answer.
