@@ -1,6 +1,6 @@
 // Asks before an operation that cannot be taken back from the page; answers true or false once.
 import { useEffect, useRef } from "react";
-import { Icon } from "./icons";
+import { Icon, line } from "./icons";
 import { useEscape } from "./use-escape";
 import { translate } from "./translate";
 
@@ -12,19 +12,11 @@ export interface ConfirmDialogProps {
   onClose: (confirmed: boolean) => void;
 }
 
-const warning = (
-  <svg
-    viewBox="0 0 24 24"
-    fill="none"
-    stroke="currentColor"
-    strokeWidth="1.8"
-    strokeLinecap="round"
-    strokeLinejoin="round"
-    aria-hidden="true"
-  >
+const warning = line(
+  <>
     <path d="M10.3 4.2 2.8 17.5A2 2 0 0 0 4.5 20.5h15a2 2 0 0 0 1.7-3L13.7 4.2a2 2 0 0 0-3.4 0z" />
     <path d="M12 9.5v4.5M12 17.3v.2" />
-  </svg>
+  </>,
 );
 
 export function ConfirmDialog({ title, body, confirm, danger, onClose }: ConfirmDialogProps) {

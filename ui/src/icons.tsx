@@ -1,7 +1,8 @@
 // The page's one icon set: line drawings in the current text colour, placed inline.
 import type { ReactElement, ReactNode } from "react";
 
-function line(children: ReactNode, strokeWidth = 1.8): ReactElement {
+// One line drawing in the set's style, for the set and for the few drawings used in one place.
+export function line(children: ReactNode, strokeWidth = 1.8): ReactElement {
   return (
     <svg
       viewBox="0 0 24 24"
