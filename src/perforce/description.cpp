@@ -51,12 +51,10 @@ std::string rewrite_change_form(const std::string& form, const std::string& desc
     rewritten.append(description_field);
     rewritten += '\n';
     const std::string text = trim(with_line_feeds(description));
-    if (!text.empty()) {
-      for (std::string_view line : form_lines(text + "\n")) {
-        rewritten += '\t';
-        rewritten.append(line);
-        rewritten += '\n';
-      }
+    for (std::string_view line : form_lines(text)) {
+      rewritten += '\t';
+      rewritten.append(line);
+      rewritten += '\n';
     }
     replaced = true;
     while (i + 1 < lines.size() && continues_field(lines[i + 1])) ++i;
