@@ -59,19 +59,26 @@ TEST_F(WorkingCopy, TheSecondSubmitIsRefusedUntilEachFileIsResolvedInItsMode) {
     local_of[record["fromFile"]] = record["clientFile"];
   }
 
+  // Accepting one side compares the two versions; only the merge shows its chunks.
   const struct {
     const char* mode;
+    const char* compared;
+    const char* how;
     const char* content;
   } cases[] = {
-      {"am", "one by alice\ntwo\nthree by bob\n"},
-      {"at", "one by alice\ntwo\nthree\n"},
-      {"ay", "one\ntwo\nthree by bob\n"},
+      {"am", " - merging ", " - merge from ", "one by alice\ntwo\nthree by bob\n"},
+      {"at", " - vs ", " - copy from ", "one by alice\ntwo\nthree\n"},
+      {"ay", " - vs ", " - ignored ", "one\ntwo\nthree by bob\n"},
   };
   for (const auto& c : cases) {
     const std::string name = "shared-" + std::string(c.mode) + ".txt";
+    const std::string local = local_of[depot(name)];
     const std::string answer =
-        value_of(bob_, "p4_resolve_file", {{"file", local_of[depot(name)]}, {"mode", c.mode}});
-    EXPECT_NE(answer.find("//bob-ws/" + name), std::string::npos) << answer;
+        value_of(bob_, "p4_resolve_file", {{"file", local}, {"mode", c.mode}});
+    EXPECT_TRUE(answer.starts_with(local + c.compared + depot(name) + "#2\n")) << answer;
+    EXPECT_TRUE(answer.ends_with("//bob-ws/" + name + c.how + depot(name))) << answer;
+    EXPECT_EQ(answer.find("Diff chunks:") != std::string::npos, std::string(c.mode) == "am")
+        << answer;
     EXPECT_EQ(read(bob_.root / name), c.content) << c.mode;
   }
   EXPECT_EQ(value_of(bob_, "p4_resolve_list"), json::array());
