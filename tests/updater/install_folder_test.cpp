@@ -1,0 +1,81 @@
+#include "updater/install_folder.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include "minisign_keys.h"
+#include "package_writer.h"
+#include "temp_folder.h"
+
+namespace keep::updater {
+namespace {
+
+using test::PackageEntry;
+namespace fs = std::filesystem;
+
+class Install : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fs::create_directory(target.folder);
+    folder.write_file("app/corvane-keep", "old program");
+    fs::permissions(target.folder / "corvane-keep", fs::perms::owner_all);
+  }
+
+  // Names of the folders beside the install folder (no work folder may be left behind).
+  std::vector<std::string> beside() const {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(folder.path())) {
+      names.push_back(item.path().filename());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  test_support::TempFolder folder;
+  InstallTarget target{.folder = folder.path() / "app", .program = "corvane-keep"};
+};
+
+TEST_F(Install, SwapsTheNewVersionInAndKeepsTheOneBefore) {
+  for (const std::string version : {"0.3.0", "0.4.0"}) {
+    auto work = InstallWork::begin(target);
+    ASSERT_TRUE(work) << work.error();
+    test::write_package(work.value()->package_file(),
+                        {{"corvane-keep", PackageEntry::file, "program " + version, 0755}});
+    auto installed = work.value()->install();
+    ASSERT_TRUE(installed) << installed.error();
+  }
+  EXPECT_EQ(test::read_text(target.folder / "corvane-keep"), "program 0.4.0");
+  EXPECT_EQ(test::read_text(previous_folder(target.folder) / "corvane-keep"), "program 0.3.0");
+  EXPECT_EQ(beside(), (std::vector<std::string>{"app", "app.previous"}));
+}
+
+TEST_F(Install, APackageThatCannotBeInstalledLeavesTheFolderAlone) {
+  for (const std::vector<PackageEntry>& package : std::vector<std::vector<PackageEntry>>{
+           {{"other-program", PackageEntry::file, "x", 0755}},
+           {{"corvane-keep", PackageEntry::file, "not executable", 0644}},
+           {{"corvane-keep", PackageEntry::file, "new", 0755},
+            {"../x", PackageEntry::file, "x"}}}) {
+    {
+      auto work = InstallWork::begin(target);
+      ASSERT_TRUE(work) << work.error();
+      test::write_package(work.value()->package_file(), package);
+      EXPECT_FALSE(work.value()->install());
+    }
+    EXPECT_EQ(test::read_text(target.folder / "corvane-keep"), "old program");
+    EXPECT_EQ(beside(), std::vector<std::string>{"app"});
+  }
+}
+
+TEST_F(Install, AnInstallFolderThatCannotBeWrittenIsRefusedUpFront) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
+  fs::permissions(target.folder, fs::perms::owner_read | fs::perms::owner_exec);
+  auto work = InstallWork::begin(target);
+  fs::permissions(target.folder, fs::perms::owner_all);
+  ASSERT_FALSE(work);
+  EXPECT_EQ(work.error(), "The install folder " + target.folder.string() +
+                              " cannot be written: a copy installed by a package manager is "
+                              "updated with the package manager");
+}
+
+}  // namespace
+}  // namespace keep::updater
