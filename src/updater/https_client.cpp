@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -49,6 +50,10 @@ Curl new_https_request(const std::string& url, Transfer& transfer) {
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, low_speed_seconds);
   curl_easy_setopt(handle, CURLOPT_BUFFERSIZE, piece_bytes);
   curl_easy_setopt(handle, CURLOPT_ERRORBUFFER, transfer.error);
+  // libcurl is built with a fixed bundle path; OpenSSL's own variable still chooses another store.
+  if (const char* store = std::getenv("SSL_CERT_FILE"); store != nullptr && *store != '\0') {
+    curl_easy_setopt(handle, CURLOPT_CAINFO, store);
+  }
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, on_progress);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &transfer);
