@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include "minisign_keys.h"
 #include "package_writer.h"
 #include "temp_folder.h"
@@ -66,15 +68,42 @@ TEST_F(Install, APackageThatCannotBeInstalledLeavesTheFolderAlone) {
   }
 }
 
+// Takes the write permission away, from root too (as the immutable flag) where the file system has
+// that flag.
+class UnwritableFolder {
+ public:
+  explicit UnwritableFolder(const fs::path& folder) : folder_(folder) {
+    if (::geteuid() != 0) {
+      fs::permissions(folder_, fs::perms::owner_read | fs::perms::owner_exec);
+      done_ = true;
+    } else {
+      done_ = std::system(("chattr +i '" + folder_.string() + "' 2>/dev/null").c_str()) == 0;
+    }
+  }
+  ~UnwritableFolder() {
+    if (!done_) return;
+    if (::geteuid() != 0) {
+      fs::permissions(folder_, fs::perms::owner_all);
+    } else {
+      [[maybe_unused]] int ignored = std::system(("chattr -i '" + folder_.string() + "'").c_str());
+    }
+  }
+  bool done() const { return done_; }
+
+ private:
+  fs::path folder_;
+  bool done_ = false;
+};
+
 TEST_F(Install, AnInstallFolderThatCannotBeWrittenIsRefusedUpFront) {
-  if (::geteuid() == 0) GTEST_SKIP() << "root may write any folder";
-  fs::permissions(target.folder, fs::perms::owner_read | fs::perms::owner_exec);
+  UnwritableFolder unwritable(target.folder);
+  if (!unwritable.done()) GTEST_SKIP() << "this file system cannot keep root from writing";
   auto work = InstallWork::begin(target);
-  fs::permissions(target.folder, fs::perms::owner_all);
   ASSERT_FALSE(work);
   EXPECT_EQ(work.error(), "The install folder " + target.folder.string() +
                               " cannot be written: a copy installed by a package manager is "
                               "updated with the package manager");
+  EXPECT_EQ(beside(), std::vector<std::string>{"app"});
 }
 
 }  // namespace

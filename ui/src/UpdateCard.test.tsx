@@ -1,7 +1,6 @@
-import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { AppRoot } from "./AppRoot";
-import { render, settle, click, type Mounted } from "./test/render";
+import { advance, render, settle, click, type Mounted } from "./test/render";
 import { after, deferred, installShellMock } from "./test/shell-mock";
 import { UpdateCard } from "./UpdateCard";
 
@@ -32,12 +31,6 @@ afterEach(() => {
   vi.useRealTimers();
   localStorage.clear();
 });
-
-async function advance(ms: number) {
-  await act(async () => {
-    await vi.advanceTimersByTimeAsync(ms);
-  });
-}
 
 const card = () => view.find("update-card");
 const part = (selector: string) => card()?.querySelector<HTMLElement>(selector) ?? null;
