@@ -69,9 +69,11 @@ Failure transfer_failure(CURLcode code, const Transfer& transfer) {
 // Runs the request; a final status outside 2xx is a failure.
 Result<long> perform(CURL* handle, const Transfer& transfer) {
   const CURLcode code = curl_easy_perform(handle);
-  if (code != CURLE_OK) return transfer_failure(code, transfer);
   long status = 0;
   curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
+  if (code != CURLE_OK && code != CURLE_HTTP_RETURNED_ERROR) {
+    return transfer_failure(code, transfer);
+  }
   if (status < 200 || status > 299) {
     return fail("The update server answered with status " + std::to_string(status));
   }

@@ -211,6 +211,11 @@ async function refused() {
       () => ({ paths: ["."], tamper: true }),
     ],
     [
+      "missing",
+      "The update server answered with status 404",
+      () => ({ paths: ["."], served: false }),
+    ],
+    [
       "dot-dot",
       "The update package holds an unsafe path: ../evil",
       (next) => {
@@ -239,7 +244,7 @@ async function refused() {
     cases.map(async ([name, error, prepare]) => {
       const folder = installFolder(name);
       const next = newVersion(name);
-      const { paths, signer = publisher, tamper = false } = prepare(next);
+      const { paths, signer = publisher, tamper = false, served = true } = prepare(next);
       const pkg = tarGz(join(root, name, "package.tar.gz"), next.folder, paths);
       const signature = signer.sign(pkg);
       if (tamper) {
@@ -247,7 +252,7 @@ async function refused() {
         bytes[bytes.length >> 1] ^= 0x01;
         writeFileSync(pkg, bytes);
       }
-      server.file(`/${name}.tar.gz`, pkg);
+      if (served) server.file(`/${name}.tar.gz`, pkg);
       server.json(
         `/${name}/latest.json`,
         manifest("9.0.0", server.url(`/${name}.tar.gz`), signature),
