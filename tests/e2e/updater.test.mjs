@@ -85,7 +85,7 @@ async function road() {
   const folder = installFolder("road");
   const next = newVersion("road");
   const pkg = tarGz(join(root, "road.tar.gz"), next.folder, ["."]);
-  server.file("/road.tar.gz", pkg, { pieces: 8, gapMs: 150 });
+  server.file("/road.tar.gz", pkg, { pieces: 10, gapMs: 200 });
   server.json(
     "/road/latest.json",
     manifest("9.0.0", server.url("/road.tar.gz"), publisher.sign(pkg)),
