@@ -58,12 +58,11 @@ class Updater : public std::enable_shared_from_this<Updater> {
         if (!found.value() || !updater) return reply(CommandResult::json("null"));
         const updater::ReleaseEntry& release = *found.value();
         updater->found_ = release;
-        reply(CommandResult::json(nlohmann::json{
-            {"version", release.version},
-            {"currentVersion", updater->running_version_},
-            {"notes", release.notes},
-            {"date",
-             release.pub_date}}.dump()));
+        const nlohmann::json answer{{"version", release.version},
+                                    {"currentVersion", updater->running_version_},
+                                    {"notes", release.notes},
+                                    {"date", release.pub_date}};
+        reply(CommandResult::json(answer.dump()));
       });
     });
   }
