@@ -27,6 +27,17 @@ Status check_writable(const std::filesystem::path& folder) {
               "package manager");
 }
 
+// A package replaces the whole folder, so a folder that other programs share (a bin folder the
+// program was installed into) is never swapped.
+Status check_own_folder(const std::filesystem::path& folder) {
+  const std::string name = folder.filename().string();
+  if (folder == folder.root_path() || name == "bin" || name == "sbin") {
+    return fail("The install folder " + folder.string() +
+                " is shared with other programs: only a folder of the program's own is updated");
+  }
+  return ok_status();
+}
+
 }  // namespace
 
 std::filesystem::path previous_folder(const std::filesystem::path& folder) {
@@ -37,6 +48,7 @@ Result<std::unique_ptr<InstallWork>> InstallWork::begin(const InstallTarget& tar
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::canonical(target.folder, error);
   if (error) return fail("The install folder " + target.folder.string() + " cannot be found");
+  if (auto own = check_own_folder(folder); !own) return own.failure();
   if (auto writable = check_writable(folder); !writable) return writable.failure();
   std::string pattern =
       (folder.parent_path() / ("." + folder.filename().string() + ".update-XXXXXX")).string();

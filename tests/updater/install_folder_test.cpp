@@ -68,6 +68,20 @@ TEST_F(Install, APackageThatCannotBeInstalledLeavesTheFolderAlone) {
   }
 }
 
+TEST_F(Install, AFolderSharedWithOtherProgramsIsNeverSwapped) {
+  for (const std::string shared : {"bin", "sbin"}) {
+    const fs::path prefix = folder.path() / ("prefix-" + shared);
+    fs::create_directories(prefix / shared);
+    folder.write_file("prefix-" + shared + "/" + shared + "/other-tool", "keep me");
+    auto work = InstallWork::begin(InstallTarget{.folder = prefix / shared, .program = "keep"});
+    ASSERT_FALSE(work) << shared;
+    EXPECT_EQ(work.error(), "The install folder " + (prefix / shared).string() +
+                                " is shared with other programs: only a folder of the program's "
+                                "own is updated");
+    EXPECT_EQ(std::distance(fs::directory_iterator(prefix), fs::directory_iterator()), 1);
+  }
+}
+
 // Takes the write permission away, from root too (as the immutable flag) where the file system has
 // that flag.
 class UnwritableFolder {
