@@ -3,7 +3,7 @@
 //   road     the card offers the release with its notes; "Later" and the close button dismiss it
 //            until the page starts again; "Update now" shows the download's progress, installs
 //            the new version, which then starts, and keeps the previous one
-//   silent   a check that finds nothing or fails shows nothing
+//   silent   a check that finds nothing or fails (also with no server to reach) shows nothing
 //   refused  packages that must not be installed end in the card's error, install nothing, and
 //            the old version still starts
 // The program under test is keep-shell-harness, which takes its endpoint and public key from the
@@ -142,6 +142,15 @@ async function road() {
   }
 }
 
+// A loopback port nothing listens on.
+async function closedPort() {
+  const probe = createServer();
+  await new Promise((resolve) => probe.listen(0, "127.0.0.1", resolve));
+  const { port } = probe.address();
+  await new Promise((resolve) => probe.close(resolve));
+  return port;
+}
+
 async function silent() {
   // A plain-HTTP endpoint is never asked.
   const plainRequests = [];
@@ -163,13 +172,14 @@ async function silent() {
     ["other-platform", server.url("/other-platform/latest.json")],
     ["same-version", server.url("/same-version/latest.json")],
     ["plain-http", `http://127.0.0.1:${plain.address().port}/latest.json`],
+    ["unreachable", `https://127.0.0.1:${await closedPort()}/latest.json`],
   ];
   try {
     await Promise.all(
       cases.map(async ([name, endpoint]) => {
         const { session, end } = await start(installFolder(name), endpoint);
         try {
-          if (name === "plain-http") {
+          if (name === "plain-http" || name === "unreachable") {
             await pause(6000);
           } else {
             await until(`the check of ${name}`, () =>
