@@ -1,6 +1,7 @@
 #include "perforce/annotate_diff.h"
 
-#include "perforce/run_answers.h"
+#include "core/p4_runner.h"
+#include "perforce/p4_answers.h"
 
 namespace keep {
 
@@ -20,15 +21,19 @@ std::string capped_annotation(std::string text) {
 }
 
 CommandResult p4_annotate(const AppState& state, const std::string& spec) {
-  return answer_text(state, {"annotate", "-c", "-u", "-q", spec}, capped_annotation);
+  auto connection = get_connection(state);
+  if (!connection) return CommandResult::error(connection.error());
+  auto text = run_p4_text(connection.value(), {"annotate", "-c", "-u", "-q", spec});
+  if (text) text.value() = capped_annotation(std::move(text.value()));
+  return text_answer(text);
 }
 
 CommandResult p4_diff(const AppState& state, const std::string& file) {
-  return answer_text(state, {"diff", "-du", file});
+  return text_command(state, {"diff", "-du", file});
 }
 
 CommandResult p4_diff2(const AppState& state, const std::string& spec1, const std::string& spec2) {
-  return answer_text(state, {"diff2", "-du", spec1, spec2});
+  return text_command(state, {"diff2", "-du", spec1, spec2});
 }
 
 }  // namespace keep

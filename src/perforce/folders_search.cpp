@@ -5,7 +5,7 @@
 #include "core/p4_runner.h"
 #include "core/paths.h"
 #include "core/text.h"
-#include "perforce/run_answers.h"
+#include "perforce/p4_answers.h"
 
 namespace keep {
 
@@ -35,7 +35,7 @@ std::string search_pattern(const std::string& trimmed_query, const std::string& 
 }
 
 CommandResult p4_dirs(const AppState& state, const std::string& path) {
-  return answer_records(state, {"dirs", dirs_pattern(path)});
+  return json_command(state, {"dirs", dirs_pattern(path)});
 }
 
 CommandResult p4_search_files(const AppState& state, const std::string& query,
