@@ -1,7 +1,6 @@
 // uasset_thumbnail: the PNG thumbnail embedded in an asset package, of the workspace file or of a
 // revision printed from the server.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -22,7 +21,8 @@ namespace keep {
 namespace {
 
 constexpr std::uint64_t size_limit = 400ull * 1024 * 1024;
-constexpr std::size_t read_size = 4 * 1024 * 1024;
+// Small enough to stay in the CPU cache between the read and the scan.
+constexpr std::size_t read_size = 128 * 1024;
 const char too_large[] = "Asset too large for a thumbnail";
 const char no_thumbnail[] = "No embedded thumbnail";
 
@@ -57,7 +57,8 @@ CommandResult thumbnail_of_revision(const P4Connection& connection, const std::s
   return CommandResult::bytes(std::move(*png));
 }
 
-// Reads the file piece by piece through the finder, then only the winning stream.
+// Reads the file piece by piece through the finder, then only the winning stream. (Reading, not
+// mapping: a file cut short while mapped would end the program with SIGBUS.)
 CommandResult thumbnail_of_file(const std::string& path) {
   const auto read_failure = [](const std::string& error) {
     return CommandResult::error("Could not read file: " + error);
@@ -67,7 +68,6 @@ CommandResult thumbnail_of_file(const std::string& path) {
     return CommandResult::error(too_large);
   auto file = ReadOnlyFile::open(path);
   if (!file) return read_failure(file.error());
-  posix_fadvise(file.value().fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
   PngStreamFinder finder;
   std::vector<char> buffer(PngStreamFinder::max_undecided + read_size);
