@@ -13,13 +13,13 @@
 #include <mutex>
 #include <vector>
 
-#include "core/p4_runner.h"
 #include "core/paths.h"
 #include "core/process.h"
 #include "tools/commands.h"
 #include "tools/file_reading.h"
 #include "tools/private_temp.h"
 #include "tools/unreal_engine.h"
+#include "tools/where_path.h"
 
 namespace keep {
 
@@ -220,17 +220,14 @@ CommandResult export_asset_3d(const AppState& state, const std::string& depot,
   if (uproject.empty())
     return CommandResult::error(
         "Not an Unreal project \u2014 pick the project working folder first.");
-  auto records = run_p4_json(connection.value(), {"where", depot});
-  if (!records) return CommandResult::error(records.error());
-  const std::string* path =
-      records.value().empty() ? nullptr : records.value().front().text("path");
-  if (path == nullptr) return CommandResult::error("Could not resolve the file path");
+  auto path = local_path_of(connection.value(), depot);
+  if (!path) return CommandResult::error(path.error());
   struct stat info {};
-  if (stat(path->c_str(), &info) != 0)
+  if (stat(path.value().c_str(), &info) != 0)
     return CommandResult::error("Asset is not synced to disk yet \u2014 Get Latest first.");
-  auto inside = ensure_in_workspace(connection.value(), *path);
+  auto inside = ensure_in_workspace(connection.value(), path.value());
   if (!inside) return CommandResult::error(inside.error());
-  const std::optional<std::string> object_path = asset_object_path(uproject, *path);
+  const std::optional<std::string> object_path = asset_object_path(uproject, path.value());
   if (!object_path)
     return CommandResult::error(
         "Asset is outside the project's Content folder (3D export supports /Game assets).");

@@ -15,6 +15,7 @@
 #include "tools/commands.h"
 #include "tools/file_reading.h"
 #include "tools/png_streams.h"
+#include "tools/where_path.h"
 
 namespace keep {
 
@@ -100,12 +101,9 @@ CommandResult uasset_thumbnail(const AppState& state, const std::string& spec, b
   if (!connection) return CommandResult::error(connection.error());
   if (historical) return thumbnail_of_revision(connection.value(), spec);
 
-  auto records = run_p4_json(connection.value(), {"where", spec});
-  if (!records) return CommandResult::error(records.error());
-  const std::string* path =
-      records.value().empty() ? nullptr : records.value().front().text("path");
-  if (path == nullptr) return CommandResult::error("Could not resolve the file path");
-  return thumbnail_of_file(*path);
+  auto path = local_path_of(connection.value(), spec);
+  if (!path) return CommandResult::error(path.error());
+  return thumbnail_of_file(path.value());
 }
 
 }  // namespace keep
