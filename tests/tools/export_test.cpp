@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "tools/uasset_export.h"
@@ -187,6 +188,21 @@ TEST_F(Export, AHungEditorIsEndedWithItsWholeGroupAtTheLimit) {
   for (int i = 0; i < 100 && !process_is_gone(child[0]); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(process_is_gone(child[0]));
+}
+
+TEST_F(Export, ExportsOfOneAssetRunOneAfterAnother) {
+  engine(scratch() / "pf/Epic Games/UE_5.3");
+  environment.set("CVN_STANDIN_EDITOR_MODE", "slow-export");
+  auto first = std::async(std::launch::async, [&] { return run_export(); });
+  auto second = std::async(std::launch::async, [&] { return run_export(); });
+  EXPECT_EQ(first.get().kind, CommandResult::Kind::bytes);
+  EXPECT_EQ(second.get().kind, CommandResult::Kind::bytes);
+  // They share the model file: the second editor starts only after the first has ended.
+  std::vector<std::string> order;
+  std::istringstream lines(read_file(scratch() / "editor-record"));
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("start") || line.starts_with("end")) order.push_back(line.substr(0, 3));
+  EXPECT_EQ(order, (std::vector<std::string>{"sta", "end", "sta", "end"}));
 }
 
 TEST_F(Export, RefusalsInOrder) {
