@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "core/paths.h"
@@ -131,11 +132,19 @@ CommandResult run_export(const std::string& editor, const std::string& uproject,
   const Status written = write_private_file(script_file, std::string_view(export_script));
   if (!written) return CommandResult::error(written.error());
 
+  // Absolute, so that no project path can pass for one of the editor's options.
+  std::error_code ignored;
   ProcessSpec spec;
   spec.program = editor;
-  spec.args = {uproject,      "-run=pythonscript", "-script=" + script_file,
-               "-unattended", "-nosplash",         "-nullrhi",
-               "-nop4",       "-NoLogTimes",       "-NoLoadStartupPackages"};
+  spec.args = {std::filesystem::absolute(uproject, ignored).string(),
+               "-run=pythonscript",
+               "-script=" + script_file,
+               "-unattended",
+               "-nosplash",
+               "-nullrhi",
+               "-nop4",
+               "-NoLogTimes",
+               "-NoLoadStartupPackages"};
   spec.extra_env = {{"CVN_ASSET", object_path}, {"CVN_OUT", model_file}};
   bool started = false;
   auto run = run_with_time_limit(spec, time_limit, [&] { started = true; });

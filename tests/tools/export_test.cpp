@@ -240,6 +240,20 @@ TEST_F(Export, RefusalsInOrder) {
   EXPECT_EQ(answer_error(export_asset_3d(state, depot, "", 60s)), "No active connection");
 }
 
+TEST_F(Export, TheProjectReachesTheEditorAsAnAbsolutePath) {
+  // Not a project, just a name that would read as an editor option.
+  engine(scratch() / "pf/Epic Games/UE_5.1");
+  where_gives("//depot/Plugins/Kit/Content/Crate.uasset",
+              workspace_file("Plugins/Kit/Content/Crate.uasset").string());
+  EXPECT_EQ(answer_error(export_asset_3d(state, "//depot/Plugins/Kit/Content/Crate.uasset",
+                                         "-ExecCmds=quit", 60s))
+                .substr(0, 23),
+            "Unreal produced no file");
+  ASSERT_FALSE(record("arg").empty());
+  EXPECT_EQ(record("arg")[0], (std::filesystem::current_path() / "-ExecCmds=quit").string());
+  EXPECT_EQ(record("asset"), (std::vector<std::string>{"/Kit/Crate"}));
+}
+
 TEST_F(Export, ATemporaryFolderOthersCanEnterIsRefused) {
   engine(scratch() / "pf/Epic Games/UE_5.3");
   std::filesystem::create_directories(temp());
