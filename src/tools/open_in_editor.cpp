@@ -4,11 +4,11 @@
 
 #include <algorithm>
 
+#include "core/paths.h"
 #include "core/process.h"
 #include "tools/commands.h"
 #include "tools/editors.h"
 #include "tools/user_programs.h"
-#include "tools/where_path.h"
 
 namespace keep {
 
@@ -16,7 +16,7 @@ CommandResult open_in_editor(const AppState& state, const std::string& depot,
                              const std::string& editor) {
   auto connection = get_connection(state);
   if (!connection) return CommandResult::error(connection.error());
-  auto path = local_path_of(connection.value(), depot);
+  auto path = depot_file_to_local(connection.value(), depot);
   if (!path) return CommandResult::error(path.error());
   struct stat info {};
   if (stat(path.value().c_str(), &info) != 0)

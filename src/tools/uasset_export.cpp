@@ -20,7 +20,6 @@
 #include "tools/file_reading.h"
 #include "tools/private_temp.h"
 #include "tools/unreal_engine.h"
-#include "tools/where_path.h"
 
 namespace keep {
 
@@ -229,7 +228,7 @@ CommandResult export_asset_3d(const AppState& state, const std::string& depot,
   if (uproject.empty())
     return CommandResult::error(
         "Not an Unreal project \u2014 pick the project working folder first.");
-  auto path = local_path_of(connection.value(), depot);
+  auto path = depot_file_to_local(connection.value(), depot);
   if (!path) return CommandResult::error(path.error());
   struct stat info {};
   if (stat(path.value().c_str(), &info) != 0)

@@ -4,18 +4,17 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <vector>
 
 #include "core/p4_command.h"
 #include "core/p4_runner.h"
+#include "core/paths.h"
 #include "core/process.h"
 #include "core/text.h"
 #include "tools/commands.h"
 #include "tools/file_reading.h"
 #include "tools/png_streams.h"
-#include "tools/where_path.h"
 
 namespace keep {
 
@@ -27,23 +26,13 @@ constexpr std::size_t read_size = 128 * 1024;
 const char too_large[] = "Asset too large for a thumbnail";
 const char no_thumbnail[] = "No embedded thumbnail";
 
-// An optional "+" and decimal digits that fit in 64 bits.
-std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
 CommandResult thumbnail_of_revision(const P4Connection& connection, const std::string& spec) {
   // Only a known size above the limit refuses; a failed "sizes" leaves the size unknown.
   auto sizes = run_p4_json(connection, {"sizes", spec});
   if (sizes && !sizes.value().empty()) {
     const std::string* file_size = sizes.value().front().text("fileSize");
     const std::optional<std::uint64_t> bytes =
-        file_size ? unsigned_decimal(*file_size) : std::nullopt;
+        file_size ? plain_file_size(*file_size) : std::nullopt;
     if (bytes && *bytes > size_limit) return CommandResult::error(too_large);
   }
   ProcessSpec print = build_p4_command(connection, false);
@@ -101,7 +90,7 @@ CommandResult uasset_thumbnail(const AppState& state, const std::string& spec, b
   if (!connection) return CommandResult::error(connection.error());
   if (historical) return thumbnail_of_revision(connection.value(), spec);
 
-  auto path = local_path_of(connection.value(), spec);
+  auto path = depot_file_to_local(connection.value(), spec);
   if (!path) return CommandResult::error(path.error());
   return thumbnail_of_file(path.value());
 }

@@ -177,7 +177,7 @@ bool process_is_gone(const std::string& pid) {
 TEST_F(Export, AHungEditorIsEndedWithItsWholeGroupAtTheLimit) {
   engine(scratch() / "pf/Epic Games/UE_5.3");
   environment.set("CVN_STANDIN_EDITOR_MODE", "hang");
-  EXPECT_EQ(answer_error(run_export(1s)), "Unreal export timed out (6 min).");
+  EXPECT_EQ(answer_error(run_export(3s)), "Unreal export timed out (6 min).");
   const std::vector<std::string> editor = record("editor");
   const std::vector<std::string> child = record("child");
   ASSERT_EQ(editor.size(), 1u);
