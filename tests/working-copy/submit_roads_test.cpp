@@ -110,10 +110,10 @@ TEST_F(SubmitRoads, ErrorsReachTheCallerAsTheirText) {
   write(alice_.root / "b.txt", "v2\n");
   const std::string locked =
       value_of(alice_, "p4_commit", {{"description", "Locked out"}, {"files", {depot("b.txt")}}});
-  EXPECT_EQ(
-      error_of(alice_, "p4_submit_change", {{"change", locked}}),
-      "File(s) couldn't be locked.\nSubmit failed -- fix problems above then use 'p4 submit -c " +
-          locked + "'.");
+  // The line naming the lock is the stand-in's guess; the closing line is a real server's.
+  EXPECT_TRUE(error_of(alice_, "p4_submit_change", {{"change", locked}})
+                  .ends_with("\nSubmit failed -- fix problems above then use 'p4 submit -c " +
+                             locked + "'."));
   EXPECT_EQ(value_of(bob_, "p4_unlock", {{"files", {depot("b.txt")}}}),
             depot("b.txt") + " - unlocking");
 
