@@ -123,10 +123,12 @@ TEST_F(SubmitRoads, ErrorsReachTheCallerAsTheirText) {
       value_of(bob_, "p4_commit", {{"description", "Bob's"}, {"files", {depot("b.txt")}}});
   EXPECT_EQ(error_of(alice_, "p4_set_desc", {{"change", bobs}, {"description", "Mine now"}}),
             "Change " + bobs + " can only be updated by user bob, or by admin user with -f.");
-  EXPECT_EQ(error_of(alice_, "p4_submit_change", {{"change", bobs}}),
-            "Change " + bobs + " belongs to client bob-ws.");
-  EXPECT_EQ(error_of(alice_, "p4_submit_change", {{"change", "x1"}}),
-            "Invalid changelist number 'x1'.");
+  // Which owner a server names first, the user or the workspace, is not known.
+  EXPECT_TRUE(error_of(alice_, "p4_submit_change", {{"change", bobs}})
+                  .starts_with("Change " + bobs + " belongs to "));
+  // Passed on unchecked: the server judges it.
+  EXPECT_NE(error_of(alice_, "p4_submit_change", {{"change", "x1"}}).find("'x1'"),
+            std::string::npos);
 }
 
 }  // namespace
