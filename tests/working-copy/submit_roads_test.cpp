@@ -77,6 +77,12 @@ TEST_F(SubmitRoads, AReopenIntoTheNewChangelistThatMovedNothingFailsWithItsMessa
                 .get<std::string>()
                 .find("reopened; default change"),
             std::string::npos);
+  // An empty list moves nothing and starts no p4.
+  const std::vector<Step> steps =
+      as(alice_, {call("p4_reopen_to", {{"change", "default"}, {"files", json::array()}})});
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].answer["value"], "");
+  EXPECT_TRUE(logged_commands(steps[0].events).empty());
 }
 
 TEST_F(SubmitRoads, ErrorsReachTheCallerAsTheirText) {
