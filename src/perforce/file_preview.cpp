@@ -12,6 +12,7 @@
 #include "core/p4_output.h"
 #include "core/p4_runner.h"
 #include "core/paths.h"
+#include "core/printed_revision.h"
 #include "core/process.h"
 #include "core/text.h"
 
@@ -73,45 +74,6 @@ Status write_file(const std::string& path, const std::string& content) {
 void clear_read_only(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
-}
-
-// What a print run wrote on standard output, kept while it stays within the limit; past the limit
-// the bytes are only counted, so that p4 can finish, and nothing is held.
-class CappedOutput {
- public:
-  explicit CappedOutput(std::optional<std::uint64_t> expected_size) {
-    if (expected_size) kept_.reserve(*expected_size);
-  }
-
-  void add(std::string_view chunk) {
-    total_ += chunk.size();
-    if (total_ > preview_limit) {
-      std::string().swap(kept_);
-      return;
-    }
-    // Growth stops at the limit, so a refused print never costs more than the limit.
-    if (kept_.size() + chunk.size() > kept_.capacity())
-      kept_.reserve(std::min<std::uint64_t>(
-          std::max(2 * kept_.capacity(), kept_.size() + chunk.size()), preview_limit));
-    kept_.append(chunk);
-  }
-  bool over_limit() const { return total_ > preview_limit; }
-  std::uint64_t total() const { return total_; }
-  std::string take() { return std::move(kept_); }
-
- private:
-  std::string kept_;
-  std::uint64_t total_ = 0;
-};
-
-// The server's size of the first file `spec` names, when "sizes" gives a usable one.
-std::optional<std::uint64_t> reported_size(const P4Connection& connection,
-                                           const std::string& spec) {
-  auto records = run_p4_json(connection, {"sizes", spec});
-  if (!records || records.value().empty()) return std::nullopt;
-  const std::string* text = records.value().front().text("fileSize");
-  if (!text) return std::nullopt;
-  return plain_file_size(*text);
 }
 
 // The file's bytes when it lies inside the workspace; the canonical path checked is the one read.
@@ -181,7 +143,7 @@ CommandResult print_depot(const AppState& state, const std::string& spec) {
   const std::vector<std::string> args = {"print", "-q", spec};
   ProcessSpec process = build_p4_command(connection.value(), false);
   process.args.insert(process.args.end(), args.begin(), args.end());
-  CappedOutput output(size);
+  CappedOutput output(preview_limit, size);
   bool started = false;
   auto run = run_process_streaming(
       process, [&](std::string_view chunk) { output.add(chunk); }, [&] { started = true; });
