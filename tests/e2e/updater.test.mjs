@@ -2,7 +2,8 @@
 // first argument:
 //   road     the card offers the release with its notes; "Later" and the close button dismiss it
 //            until the page starts again; "Update now" shows the download's progress, installs
-//            the new version, which then starts, and keeps the previous one
+//            the new version, which then starts, and keeps the previous one; a work folder left
+//            by an earlier update that ended midway is gone
 //   silent   a check that finds nothing or fails (also with no server to reach) shows nothing
 //   refused  packages that must not be installed end in the card's error, install nothing, and
 //            the old version still starts
@@ -90,6 +91,8 @@ async function road() {
     "/road/latest.json",
     manifest("9.0.0", server.url("/road.tar.gz"), publisher.sign(pkg)),
   );
+  // The work folder of an update that ended midway, cleared when the program starts.
+  mkdirSync(join(dirname(folder), ".app.update-Crash1", "staged"), { recursive: true });
   const { session, end } = await start(folder, server.url("/road/latest.json"));
   try {
     for (const dismiss of [".upd-later", ".upd-x"]) {
