@@ -82,6 +82,16 @@ const cardShown = (session) => session.execute(`return !!document.querySelector(
 const cardText = (session, selector) =>
   session.execute(`return document.querySelector('${card} ${selector}')?.textContent ?? null`);
 
+// Whether the card's error has the colours of the page's error look.
+const errorLookShown = `
+  const shown = getComputedStyle(document.querySelector('${card} .upd-notes.err'));
+  const probe = document.body.appendChild(document.createElement("div"));
+  probe.className = "err";
+  const look = getComputedStyle(probe);
+  const same = ["color", "backgroundColor", "borderTopColor"].every((key) => shown[key] === look[key]);
+  probe.remove();
+  return same;`;
+
 async function road() {
   const folder = installFolder("road");
   const next = newVersion("road");
@@ -278,6 +288,7 @@ async function refused() {
         await session.click(`${card} .upd-go`);
         await until(`the error of ${name}`, () => cardText(session, ".upd-notes.err"));
         assert.equal(await cardText(session, ".upd-notes.err"), error);
+        assert.equal(await session.execute(errorLookShown), true, `${name}: the error look`);
         assert.equal(await cardShown(session), true);
       } finally {
         await end();
