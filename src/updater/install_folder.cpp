@@ -43,6 +43,7 @@ std::vector<std::string> entry_names(int folder) {
     if (listing >= 0) ::close(listing);
     return names;
   }
+  ::rewinddir(dir);  // the copy shares the position of `folder`
   while (const dirent* entry = ::readdir(dir)) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
