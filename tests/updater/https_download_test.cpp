@@ -49,6 +49,7 @@ class PackageServer {
     if (cert_file_.empty()) throw std::runtime_error("the package server did not start");
   }
   ~PackageServer() {
+    if (pid_ <= 0) return;
     ::kill(pid_, SIGTERM);
     ::waitpid(pid_, nullptr, 0);
   }
