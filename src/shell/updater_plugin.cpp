@@ -43,7 +43,11 @@ class Updater : public std::enable_shared_from_this<Updater> {
       : endpoint_(settings.endpoint),
         public_key_(settings.public_key),
         running_version_(running_version),
-        target_(running_program()) {}
+        target_(running_program()) {
+    if (endpoint_.empty()) return;
+    // An update that ended midway (a crash, a power cut) leaves its work folder behind.
+    start([folder = target_.folder](std::stop_token) { updater::remove_stale_work(folder); });
+  }
 
   void check(OperationReply reply) {
     // The reply moves on to the main thread with the answer: nothing of the page's request is

@@ -101,22 +101,38 @@ struct FileSink {
   CURL* handle = nullptr;
   std::FILE* file = nullptr;
   const DownloadEvents* events = nullptr;
+  std::uint64_t max_bytes = 0;
+  std::uint64_t received = 0;
   bool started = false;
   bool write_failed = false;
+  bool too_large = false;
 
-  void start() {
-    if (started) return;
+  // False when the announced size is already beyond the cap.
+  bool start() {
+    if (started) return true;
     started = true;
     curl_off_t length = -1;
     curl_easy_getinfo(handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
-    if (events->started) events->started(length > 0 ? static_cast<std::uint64_t>(length) : 0);
+    const std::uint64_t announced = length > 0 ? static_cast<std::uint64_t>(length) : 0;
+    if (announced > max_bytes) {
+      too_large = true;
+      return false;
+    }
+    if (events->started) events->started(announced);
+    return true;
   }
 };
 
 std::size_t write_piece(char* data, std::size_t size, std::size_t count, void* user) {
   auto* sink = static_cast<FileSink*>(user);
   const std::size_t length = size * count;
-  sink->start();
+  if (!sink->start()) return 0;
+  // A server may send more than it announced, or announce nothing.
+  if (length > sink->max_bytes - sink->received) {
+    sink->too_large = true;
+    return 0;
+  }
+  sink->received += length;
   if (std::fwrite(data, 1, length, sink->file) != length) {
     sink->write_failed = true;
     return 0;
@@ -144,16 +160,21 @@ Result<HttpAnswer> https_get(const std::string& url, std::size_t max_body,
 }
 
 Status https_download(const std::string& url, const std::filesystem::path& file,
-                      const DownloadEvents& events, const Cancelled& cancelled) {
+                      std::uint64_t max_bytes, const DownloadEvents& events,
+                      const Cancelled& cancelled) {
   Transfer transfer{.cancelled = &cancelled};
   Curl curl = new_https_request(url, transfer);
   if (!curl) return fail("Could not start an HTTPS request");
   std::unique_ptr<std::FILE, int (*)(std::FILE*)> out(std::fopen(file.c_str(), "wb"), std::fclose);
   if (!out) return fail("Could not write the downloaded update to " + file.string());
-  FileSink sink{.handle = curl.get(), .file = out.get(), .events = &events};
+  FileSink sink{.handle = curl.get(), .file = out.get(), .events = &events, .max_bytes = max_bytes};
   curl_easy_setopt(curl.get(), CURLOPT_WRITEFUNCTION, write_piece);
   curl_easy_setopt(curl.get(), CURLOPT_WRITEDATA, &sink);
   auto status = perform(curl.get(), transfer);
+  if (sink.too_large) {
+    return fail("The update package is too large: more than " + std::to_string(max_bytes >> 20) +
+                " MiB");
+  }
   if (sink.write_failed) return fail("Could not write the downloaded update to " + file.string());
   if (!status) return status.failure();
   sink.start();  // an empty package still reports its start

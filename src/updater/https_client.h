@@ -28,8 +28,10 @@ struct DownloadEvents {
 };
 
 // Streams the body into `file`: `started` once the answer's headers are in, then `progress` for
-// every piece written.
+// every piece written. A body announced or growing beyond `max_bytes` ends the transfer with
+// nothing more written.
 Status https_download(const std::string& url, const std::filesystem::path& file,
-                      const DownloadEvents& events, const Cancelled& cancelled);
+                      std::uint64_t max_bytes, const DownloadEvents& events,
+                      const Cancelled& cancelled);
 
 }  // namespace keep::updater

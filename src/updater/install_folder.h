@@ -18,10 +18,15 @@ struct InstallTarget {
 
 std::filesystem::path previous_folder(const std::filesystem::path& folder);
 
+// Removes the work folders that updates ended midway (a crash, a power cut) left beside the
+// install folder: only folders of the work folders' naming, owned by this user and held by no
+// running update. Links are removed, never followed. Best effort: what cannot be removed stays.
+void remove_stale_work(const std::filesystem::path& install_folder);
+
 class InstallWork {
  public:
   // Refuses an install folder that cannot be written (an installation made by a package manager)
-  // before anything is downloaded.
+  // before anything is downloaded. The work folder stays locked while the update runs.
   static Result<std::unique_ptr<InstallWork>> begin(const InstallTarget& target);
   ~InstallWork();
   InstallWork(const InstallWork&) = delete;
@@ -35,10 +40,11 @@ class InstallWork {
   Status install() const;
 
  private:
-  InstallWork(InstallTarget target, std::filesystem::path work);
+  InstallWork(InstallTarget target, std::filesystem::path work, int lock);
 
   InstallTarget target_;
   std::filesystem::path work_;
+  int lock_;  // the work folder, open and locked
 };
 
 }  // namespace keep::updater

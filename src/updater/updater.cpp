@@ -8,6 +8,9 @@ namespace keep::updater {
 namespace {
 
 constexpr std::size_t max_manifest_bytes = 1 << 20;
+// Far above any release of the program, and small enough that a broken or hostile server cannot
+// fill the disk beside the install folder.
+constexpr std::uint64_t max_package_bytes = std::uint64_t{512} << 20;
 constexpr long no_content = 204;
 
 }  // namespace
@@ -40,8 +43,8 @@ Status download_and_install(const ReleaseEntry& release, std::string_view public
   auto work = InstallWork::begin(target);
   if (!work) return work.failure();
   const InstallWork& install = *work.value();
-  if (auto downloaded =
-          https_download(release.url, install.package_file(), events.download, cancelled);
+  if (auto downloaded = https_download(release.url, install.package_file(), max_package_bytes,
+                                       events.download, cancelled);
       !downloaded) {
     return downloaded;
   }

@@ -43,13 +43,14 @@ export async function startReleaseServer(folder) {
         response.end(JSON.stringify(body));
       });
     },
-    // Serves a file with its size, in `pieces` parts `gapMs` apart so that progress can be seen.
-    file(path, file, { pieces = 1, gapMs = 0 } = {}) {
+    // Serves a file, with its size unless `sized` is false, in `pieces` parts `gapMs` apart so
+    // that progress can be seen.
+    file(path, file, { pieces = 1, gapMs = 0, sized = true } = {}) {
       routes.set(path, async (response) => {
         const bytes = readFileSync(file);
         response.writeHead(200, {
           "content-type": "application/gzip",
-          "content-length": statSync(file).size,
+          ...(sized && { "content-length": statSync(file).size }),
         });
         const size = Math.ceil(bytes.length / pieces);
         for (let start = 0; start < bytes.length; start += size) {

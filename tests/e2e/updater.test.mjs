@@ -2,7 +2,8 @@
 // first argument:
 //   road     the card offers the release with its notes; "Later" and the close button dismiss it
 //            until the page starts again; "Update now" shows the download's progress, installs
-//            the new version, which then starts, and keeps the previous one
+//            the new version, which then starts, and keeps the previous one; a work folder left
+//            by an earlier update that ended midway is gone
 //   silent   a check that finds nothing or fails (also with no server to reach) shows nothing
 //   refused  packages that must not be installed end in the card's error, install nothing, and
 //            the old version still starts
@@ -81,6 +82,16 @@ const cardShown = (session) => session.execute(`return !!document.querySelector(
 const cardText = (session, selector) =>
   session.execute(`return document.querySelector('${card} ${selector}')?.textContent ?? null`);
 
+// Whether the card's error has the colours of the page's error look.
+const errorLookShown = `
+  const shown = getComputedStyle(document.querySelector('${card} .upd-notes.err'));
+  const probe = document.body.appendChild(document.createElement("div"));
+  probe.className = "err";
+  const look = getComputedStyle(probe);
+  const same = ["color", "backgroundColor", "borderTopColor"].every((key) => shown[key] === look[key]);
+  probe.remove();
+  return same;`;
+
 async function road() {
   const folder = installFolder("road");
   const next = newVersion("road");
@@ -90,6 +101,8 @@ async function road() {
     "/road/latest.json",
     manifest("9.0.0", server.url("/road.tar.gz"), publisher.sign(pkg)),
   );
+  // The work folder of an update that ended midway, cleared when the program starts.
+  mkdirSync(join(dirname(folder), ".app.update-Crash1", "staged"), { recursive: true });
   const { session, end } = await start(folder, server.url("/road/latest.json"));
   try {
     for (const dismiss of [".upd-later", ".upd-x"]) {
@@ -275,6 +288,7 @@ async function refused() {
         await session.click(`${card} .upd-go`);
         await until(`the error of ${name}`, () => cardText(session, ".upd-notes.err"));
         assert.equal(await cardText(session, ".upd-notes.err"), error);
+        assert.equal(await session.execute(errorLookShown), true, `${name}: the error look`);
         assert.equal(await cardShown(session), true);
       } finally {
         await end();

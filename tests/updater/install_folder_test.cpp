@@ -82,6 +82,44 @@ TEST_F(Install, AFolderSharedWithOtherProgramsIsNeverSwapped) {
   }
 }
 
+TEST_F(Install, RemovesOnlyTheWorkFoldersThatUpdatesEndedMidwayLeftBehind) {
+  const fs::path outside = folder.path() / "outside";
+  fs::create_directory(outside);
+  folder.write_file("outside/keep-me", "not the updater's");
+
+  // Left by a crash while unpacking: a partial package, a read-only folder and a link out.
+  const fs::path stale = folder.path() / ".app.update-Ab12Cd";
+  fs::create_directories(stale / "staged" / "read-only");
+  folder.write_file(".app.update-Ab12Cd/package.tar.gz", "partial");
+  folder.write_file(".app.update-Ab12Cd/staged/read-only/file", "x");
+  fs::permissions(stale / "staged" / "read-only", fs::perms::owner_read | fs::perms::owner_exec);
+  fs::create_directory_symlink(outside, stale / "staged" / "link-out");
+
+  // Not the updater's to remove: a link and a file of the work folders' naming, folders of other
+  // names, another user's folder, and the folder of an update still running.
+  fs::create_directory_symlink(outside, folder.path() / ".app.update-Ln12Ab");
+  folder.write_file(".app.update-Fi12Ab", "a file");
+  for (const std::string name : {".app.update-Ab12C", ".app.update-Ab12Cde", ".app.update-Ab-2Cd",
+                                 ".other.update-Ab12Cd", "app.update-Ab12Cd"}) {
+    fs::create_directory(folder.path() / name);
+  }
+  if (::geteuid() == 0) {
+    fs::create_directory(folder.path() / ".app.update-Us12Ab");
+    ASSERT_EQ(::chown((folder.path() / ".app.update-Us12Ab").c_str(), 65534, 65534), 0);
+  }
+  auto running = InstallWork::begin(target);
+  ASSERT_TRUE(running) << running.error();
+  const fs::path running_work = running.value()->package_file().parent_path();
+  test::write_package(running.value()->package_file(), {});
+
+  std::vector<std::string> expected = beside();
+  std::erase(expected, stale.filename());
+  remove_stale_work(target.folder);
+  EXPECT_EQ(beside(), expected);
+  EXPECT_TRUE(fs::exists(running_work / "package.tar.gz"));
+  EXPECT_EQ(test::read_text(outside / "keep-me"), "not the updater's");
+}
+
 // Takes the write permission away, from root too (as the immutable flag) where the file system has
 // that flag.
 class UnwritableFolder {

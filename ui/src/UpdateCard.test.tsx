@@ -1,5 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { AppRoot } from "./AppRoot";
+import { setLanguage } from "./language";
 import { advance, render, settle, click, type Mounted } from "./test/render";
 import { after, deferred, installShellMock } from "./test/shell-mock";
 import { UpdateCard } from "./UpdateCard";
@@ -28,6 +29,7 @@ beforeEach(() => {
 
 afterEach(() => {
   view?.unmount();
+  setLanguage("en");
   vi.useRealTimers();
   localStorage.clear();
 });
@@ -158,6 +160,28 @@ describe("install", () => {
     click(part(".upd-x")!);
     expect(card()).toBeNull();
   });
+});
+
+test("the card's own texts follow the language; the version and the notes do not", async () => {
+  setLanguage("de");
+  const finished = deferred<null>();
+  downloadAndInstall.mockImplementation((onEvent: (event: KeepShellDownloadEvent) => void) => {
+    onEvent({ event: "Started", data: { contentLength: 4 } });
+    onEvent({ event: "Progress", data: { chunkLength: 1 } });
+    return finished.promise;
+  });
+  await showCard();
+  expect(part(".upd-ttl")!.textContent).toBe("Update verfügbarCorvane Keep v0.3.0");
+  expect(part(".upd-notes")!.textContent).toBe("Faster sync\nNew icons");
+  expect(part(".upd-x")!.title).toBe("Später");
+  expect(part(".upd-later")!.textContent).toBe("Später");
+  expect(part(".upd-go")!.textContent).toBe("Jetzt aktualisieren");
+  click(part(".upd-go")!);
+  await settle();
+  expect(part(".upd-prog span")!.textContent).toBe("Wird geladen… 25%");
+  finished.resolve(null);
+  await settle();
+  expect(part(".upd-notes")!.textContent).toBe("Installiert — Neustart…");
 });
 
 describe("dismissal", () => {
