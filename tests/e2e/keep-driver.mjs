@@ -11,11 +11,18 @@ if (!binary) throw new Error("KEEP_BINARY must name the built corvane-keep");
 // Without a display the program cannot start and the driver would wait for it until the time-out.
 if (!process.env.DISPLAY) throw new Error("no DISPLAY: run the real-window tests under xvfb-run");
 
-function freePort() {
+// Each driver gets an address of its own in the loopback range, so two tests that pick the same
+// free port at once cannot end up talking to one another's driver.
+function privateLoopbackHost() {
+  const byte = () => 1 + Math.floor(Math.random() * 254);
+  return `127.${byte()}.${byte()}.${byte()}`;
+}
+
+function freePort(host) {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
+    server.listen(0, host, () => {
       const { port } = server.address();
       server.close(() => resolve(port));
     });
@@ -150,12 +157,13 @@ class Driver {
 // that ends before it answers is started again on another port.
 async function startDriver(env) {
   for (;;) {
-    const port = await freePort();
-    const child = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+    const host = privateLoopbackHost();
+    const port = await freePort(host);
+    const child = spawn("WebKitWebDriver", [`--port=${port}`, `--host=${host}`], {
       env: { ...process.env, ...env },
       stdio: ["ignore", "inherit", "inherit"],
     });
-    const driver = new Driver(child, `http://127.0.0.1:${port}`);
+    const driver = new Driver(child, `http://${host}:${port}`);
     let ended = false;
     driver.exited.then(() => (ended = true));
     while (!ended) {
