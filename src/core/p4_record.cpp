@@ -326,15 +326,10 @@ std::optional<P4Record> P4Record::parse_in_place(const std::shared_ptr<std::stri
   for (FieldSpan& span : spans) {
     span.decoded_key = span.key_escaped ? decoded_keys.emplace_back(unescape(span.key)) : span.key;
   }
-  // Insertion sort: records have a handful of fields, and the order of equal keys must stay.
-  for (std::size_t i = 1; i < spans.size(); ++i) {
-    const FieldSpan moving = spans[i];
-    std::size_t j = i;
-    for (; j > 0 && key_less(moving.decoded_key, spans[j - 1].decoded_key); --j) {
-      spans[j] = spans[j - 1];
-    }
-    spans[j] = moving;
-  }
+  // Stable: the order of equal keys must stay, so that the last of them wins below.
+  std::stable_sort(spans.begin(), spans.end(), [](const FieldSpan& a, const FieldSpan& b) {
+    return key_less(a.decoded_key, b.decoded_key);
+  });
   // The last of repeated keys wins, as in a JSON document.
   std::size_t kept = 0;
   bool all_standard = true;

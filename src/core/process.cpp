@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <set>
 
 namespace keep {
 
@@ -19,16 +20,63 @@ namespace {
 constexpr std::size_t collect_read_size = 256 * 1024;
 constexpr std::size_t stream_read_size = 8192;
 constexpr std::size_t stdin_write_size = 64 * 1024;
+// A broken or hostile server can send without end; what one run keeps is bounded.
+constexpr std::size_t max_stdout_size = std::size_t{256} << 20;
+constexpr std::size_t max_stderr_size = std::size_t{4} << 20;
 
-// A write to a pipe whose reader has gone must fail with EPIPE, not kill the program.
-void ignore_sigpipe() {
+void set_signal_action(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+// A write to a pipe whose reader has gone must fail with EPIPE, not kill the program. An ignored
+// SIGCHLD (inherited, or set by a library) would reap children behind our back and make every
+// wait fail, so it goes back to the default before each start.
+void prepare_signals() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction action {};
-    action.sa_handler = SIG_IGN;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGPIPE, &action, nullptr);
-  });
+  std::call_once(once, [] { set_signal_action(SIGPIPE, SIG_IGN); });
+  struct sigaction current {};
+  if (sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+    set_signal_action(SIGCHLD, SIG_DFL);
+  }
+}
+
+// The children still running, each the leader of its own process group (they start a session).
+// Once the program is closing no child starts and the running ones are ended.
+class ChildRegistry {
+ public:
+  bool closing() {
+    std::lock_guard lock(mutex_);
+    return closing_;
+  }
+  // A child that started while the program began closing is ended at once.
+  void add(pid_t pid) {
+    std::lock_guard lock(mutex_);
+    running_.insert(pid);
+    if (closing_) kill(-pid, SIGKILL);
+  }
+  // Before the child is reaped, so that a pid that may be reused is never signalled.
+  void remove(pid_t pid) {
+    std::lock_guard lock(mutex_);
+    running_.erase(pid);
+  }
+  void close_all() {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    for (pid_t pid : running_) kill(-pid, SIGKILL);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<pid_t> running_;
+  bool closing_ = false;
+};
+
+ChildRegistry& children() {
+  static ChildRegistry registry;
+  return registry;
 }
 
 class FileDescriptor {
@@ -139,7 +187,8 @@ struct RunningChild {
 };
 
 Result<RunningChild> start_child(const ProcessSpec& spec) {
-  ignore_sigpipe();
+  if (children().closing()) return fail("the program is closing");
+  prepare_signals();
   const std::optional<std::string> program = find_program(spec.program);
   if (!program) return fail("program not found");
 
@@ -187,6 +236,7 @@ Result<RunningChild> start_child(const ProcessSpec& spec) {
   const int error = posix_spawn(&pid, program->c_str(), &setup.actions_, &setup.attributes_,
                                 argv.data(), envp.data());
   if (error != 0) return fail(system_error_text(error));
+  children().add(pid);
 
   RunningChild child{pid, std::move(input.write_end), std::move(output.value().read_end),
                      std::move(errors.value().read_end)};
@@ -211,14 +261,19 @@ ReadState read_some(FileDescriptor& fd, std::string& buffer, std::size_t size,
 }
 
 // Feeds standard input while both outputs are drained, so no pipe can block the child.
+// Past the caps the outputs are still drained, so the child never blocks, but no longer kept.
 Status pump(RunningChild& child, std::string_view input, std::size_t read_size,
             const std::function<void(std::string_view)>& on_stdout, std::string& err,
-            int& stdin_write_error) {
+            int& stdin_write_error, std::size_t& stdout_size) {
   std::size_t written = 0;
   if (child.stdin_pipe.is_open() && input.empty()) child.stdin_pipe.reset();
   std::string buffer;
+  const std::function<void(std::string_view)> on_stdout_within_cap = [&](std::string_view chunk) {
+    stdout_size += chunk.size();
+    if (stdout_size <= max_stdout_size) on_stdout(chunk);
+  };
   const std::function<void(std::string_view)> on_stderr = [&](std::string_view chunk) {
-    err.append(chunk);
+    err.append(chunk.substr(0, max_stderr_size - std::min(err.size(), max_stderr_size)));
   };
   while (child.stdout_pipe.is_open() || child.stderr_pipe.is_open() || child.stdin_pipe.is_open()) {
     pollfd fds[3];
@@ -236,7 +291,7 @@ Status pump(RunningChild& child, std::string_view input, std::size_t read_size,
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == child.stdout_pipe.get()) {
-        read_some(child.stdout_pipe, buffer, read_size, on_stdout);
+        read_some(child.stdout_pipe, buffer, read_size, on_stdout_within_cap);
       } else if (fds[i].fd == child.stderr_pipe.get()) {
         read_some(child.stderr_pipe, buffer, read_size, on_stderr);
       } else {
@@ -272,15 +327,21 @@ Result<ProcessOutcome> run(const ProcessSpec& spec, std::size_t read_size,
   if (on_started) on_started();
 
   ProcessOutcome outcome;
+  std::size_t stdout_size = 0;
   const Status pumped = pump(child, spec.stdin_data.value_or(""), read_size, on_stdout, outcome.err,
-                             outcome.stdin_write_error);
+                             outcome.stdin_write_error, stdout_size);
+  children().remove(child.pid);
   if (!pumped.ok()) {
-    // The pipes can no longer be served; end the child rather than leave it blocked on them.
-    kill(child.pid, SIGKILL);
+    // The pipes can no longer be served, or its output was refused; end the child and its own.
+    kill(-child.pid, SIGKILL);
   }
   auto status = wait_for(child.pid);
   if (!pumped.ok()) return pumped.failure();
   if (!status) return status.failure();
+  if (stdout_size > max_stdout_size) {
+    return fail("Output too large: more than " + std::to_string(max_stdout_size >> 20) +
+                " MiB from " + spec.program);
+  }
   if (WIFSIGNALED(status.value())) {
     outcome.term_signal = WTERMSIG(status.value());
   } else {
@@ -291,10 +352,11 @@ Result<ProcessOutcome> run(const ProcessSpec& spec, std::size_t read_size,
 
 }  // namespace
 
-Result<ProcessOutcome> run_process(const ProcessSpec& spec) {
+Result<ProcessOutcome> run_process(const ProcessSpec& spec,
+                                   const std::function<void()>& on_started) {
   std::string out;
-  auto outcome =
-      run(spec, collect_read_size, [&](std::string_view chunk) { out.append(chunk); }, {});
+  auto outcome = run(
+      spec, collect_read_size, [&](std::string_view chunk) { out.append(chunk); }, on_started);
   if (outcome) outcome.value().out = std::move(out);
   return outcome;
 }
@@ -304,6 +366,8 @@ Result<ProcessOutcome> run_process_streaming(const ProcessSpec& spec,
                                              const std::function<void()>& on_started) {
   return run(spec, stream_read_size, on_stdout, on_started);
 }
+
+void end_child_processes() { children().close_all(); }
 
 std::string system_error_text(int error_number) {
   char buffer[256];

@@ -30,16 +30,22 @@ struct ProcessOutcome {
   int stdin_write_error = 0;
 };
 
-// Starts the child, feeds its standard input, collects both outputs in full and waits.
-// Start failure: "program not found" or "<strerror text> (os error N)".
-Result<ProcessOutcome> run_process(const ProcessSpec& spec);
+// Starts the child, feeds its standard input, collects both outputs and waits. Standard output
+// past 256 MiB fails the run ("Output too large: ..."); standard error keeps its first 4 MiB.
+// Start failure: "program not found" or "<strerror text> (os error N)". `on_started` runs once
+// the child exists, so a caller can tell a start failure from a later one.
+Result<ProcessOutcome> run_process(const ProcessSpec& spec,
+                                   const std::function<void()>& on_started = {});
 
 // As run_process, but standard output is handed to `on_stdout` chunk by chunk as it arrives
-// and not collected. `on_started` runs once the child exists, so a caller can tell a start
-// failure from a later one.
+// and not collected (the same cap applies to what is handed over).
 Result<ProcessOutcome> run_process_streaming(const ProcessSpec& spec,
                                              const std::function<void(std::string_view)>& on_stdout,
                                              const std::function<void()>& on_started = {});
+
+// For the end of the program: no child starts any more ("the program is closing") and the running
+// ones are killed with their process groups; the runs waiting on them reap them and fail.
+void end_child_processes();
 
 // "<strerror text> (os error N)".
 std::string system_error_text(int error_number);
