@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/process.h"
 #include "core/worker_pool.h"
 #include "shell/automation.h"
 #include "shell/file_drops.h"
@@ -99,13 +100,15 @@ Result<int> ShellBuilder::run(AppContext context) && {
   CommandHost host{*state_, pool};
   IpcChannel channel(host, handler_, plugins, context.grants, queue, window);
   channel.register_scheme(web_context);
-  PageScheme page_scheme(context, pool, queue);
+  PageScheme page_scheme(context, queue);
   page_scheme.register_scheme(web_context);
 
   window.on_destroyed([] { gtk_main_quit(); });
   if (setup_) setup_(std::make_shared<ShellAppHandle>(queue, events));
   window.load_start_page();
   gtk_main();
+  // The program ends now: no queued command starts and no p4 outlives the window.
+  end_child_processes();
   g_object_unref(web_context);
   return shell_exit_code;
 }
