@@ -3,6 +3,7 @@
   "use strict";
   const channel = "ipc://localhost";
   const dragDropEvent = "keep://drag-drop";
+  const updaterDownloadEvent = "keep://updater-download";
   const dragRegionAttribute = "data-keep-drag-region";
   // Known to this frame only: the shell answers no call without it.
   const token = "__KEEP_CHANNEL_TOKEN__";
@@ -60,6 +61,19 @@
     }
   }
   Object.defineProperty(window, "__keepShellEmit", { value: emit });
+
+  // The events of one download reach `onEvent` ({event: "Started" | "Progress" | "Finished", data})
+  // until the call settles.
+  async function downloadAndInstall(onEvent) {
+    const unlisten = onEvent
+      ? await listen(updaterDownloadEvent, ({ payload }) => onEvent(payload))
+      : () => {};
+    try {
+      return await shell("updater", "download-and-install");
+    } finally {
+      unlisten();
+    }
+  }
 
   const mainWindow = Object.freeze({
     label: "main",
@@ -131,7 +145,7 @@
         check: () => shell("updater", "check"),
         download: () => shell("updater", "download"),
         install: () => shell("updater", "install"),
-        downloadAndInstall: () => shell("updater", "download-and-install"),
+        downloadAndInstall,
       }),
     }),
   });
