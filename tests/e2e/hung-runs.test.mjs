@@ -5,15 +5,8 @@ import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "n
 import { availableParallelism } from "node:os";
 import { join } from "node:path";
 import { binary, launch, privateHome } from "./keep-driver.mjs";
+import { pause, until } from "./x-display.mjs";
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
-async function until(what, check, seconds = 60) {
-  for (const end = Date.now() + seconds * 1000; Date.now() < end; await pause(20)) {
-    const value = check();
-    if (value) return value;
-  }
-  throw new Error(`timed out waiting for ${what}`);
-}
 const alive = (pid) => {
   try {
     process.kill(pid, 0);
@@ -64,7 +57,7 @@ try {
   await until("the program's end", () => existsSync(codeFile) && readFileSync(codeFile, "utf8"));
   assert.equal(Number(readFileSync(codeFile, "utf8")), 0);
   // Ended with their process groups and reaped, not left behind.
-  await until("every p4 ended", () => !started().some(alive), 10);
+  await until("every p4 ended", () => !started().some(alive));
   // Nothing queued started after the window closed.
   const count = started().length;
   await pause(200);
