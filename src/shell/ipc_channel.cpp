@@ -108,6 +108,12 @@ void IpcChannel::register_channel(WebKitWebContext* web_context,
       web_context, std::string(config::ipc_scheme), this);
   webkit_user_content_manager_register_script_message_handler_with_reply(content, message_handler,
                                                                          nullptr);
+  // A page that goes away never fetches the byte answers it was given.
+  g_signal_connect(window_.web_view(), "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, IpcChannel* channel) {
+                     if (event == WEBKIT_LOAD_STARTED) channel->byte_answers_.clear();
+                   }),
+                   this);
   g_signal_connect(content, "script-message-with-reply-received::keep",
                    G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message,
                                   WebKitScriptMessageReply* reply, IpcChannel* channel) {
