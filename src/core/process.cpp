@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <system_error>
 #include <thread>
 
@@ -24,16 +25,62 @@ constexpr std::size_t collect_read_size = 256 * 1024;
 // Reads return what is there, so a large size costs streamed lines no latency, only fewer wake-ups.
 constexpr std::size_t stream_read_size = 256 * 1024;
 constexpr std::size_t stdin_write_size = 64 * 1024;
+// A broken or hostile server can send without end; what one run keeps is bounded.
+constexpr std::size_t max_stderr_size = std::size_t{4} << 20;
 
-// A write to a pipe whose reader has gone must fail with EPIPE, not kill the program.
-void ignore_sigpipe() {
+void set_signal_action(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+// A write to a pipe whose reader has gone must fail with EPIPE, not kill the program. An ignored
+// SIGCHLD (inherited, or set by a library) would reap children behind our back and make every
+// wait fail, so it goes back to the default before each start.
+void prepare_signals() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction action {};
-    action.sa_handler = SIG_IGN;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGPIPE, &action, nullptr);
-  });
+  std::call_once(once, [] { set_signal_action(SIGPIPE, SIG_IGN); });
+  struct sigaction current {};
+  if (sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+    set_signal_action(SIGCHLD, SIG_DFL);
+  }
+}
+
+// The children still running, each the leader of its own process group (they start a session).
+// Once the program is closing no child starts and the running ones are ended.
+class ChildRegistry {
+ public:
+  bool closing() {
+    std::lock_guard lock(mutex_);
+    return closing_;
+  }
+  // A child that started while the program began closing is ended at once.
+  void add(pid_t pid) {
+    std::lock_guard lock(mutex_);
+    running_.insert(pid);
+    if (closing_) kill(-pid, SIGKILL);
+  }
+  // Before the child is reaped, so that a pid that may be reused is never signalled.
+  void remove(pid_t pid) {
+    std::lock_guard lock(mutex_);
+    running_.erase(pid);
+  }
+  void close_all() {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    for (pid_t pid : running_) kill(-pid, SIGKILL);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<pid_t> running_;
+  bool closing_ = false;
+};
+
+ChildRegistry& children() {
+  static ChildRegistry registry;
+  return registry;
 }
 
 class FileDescriptor {
@@ -171,7 +218,8 @@ struct RunningChild {
 };
 
 Result<RunningChild> start_child(const ProcessSpec& spec) {
-  ignore_sigpipe();
+  if (children().closing()) return fail("the program is closing");
+  prepare_signals();
   const std::optional<std::string> program = find_program(spec.program);
   if (!program) return fail("program not found");
 
@@ -200,6 +248,8 @@ Result<RunningChild> start_child(const ProcessSpec& spec) {
   auto pid = spawn_with(setup, *program, spec);
   if (!pid) return pid.failure();
 
+  children().add(pid.value());
+
   RunningChild child{pid.value(), std::move(input.write_end), std::move(output.value().read_end),
                      std::move(errors.value().read_end)};
   if (child.stdin_pipe.is_open()) fcntl(child.stdin_pipe.get(), F_SETFL, O_NONBLOCK);
@@ -223,14 +273,19 @@ ReadState read_some(FileDescriptor& fd, std::string& buffer, std::size_t size,
 }
 
 // Feeds standard input while both outputs are drained, so no pipe can block the child.
+// Past the caps the outputs are still drained, so the child never blocks, but no longer kept.
 Status pump(RunningChild& child, std::string_view input, std::size_t read_size,
-            const std::function<void(std::string_view)>& on_stdout, std::string& err,
-            int& stdin_write_error) {
+            std::size_t max_stdout, const std::function<void(std::string_view)>& on_stdout,
+            std::string& err, int& stdin_write_error, std::size_t& stdout_size) {
   std::size_t written = 0;
   if (child.stdin_pipe.is_open() && input.empty()) child.stdin_pipe.reset();
   std::string buffer;
+  const std::function<void(std::string_view)> on_stdout_within_cap = [&](std::string_view chunk) {
+    stdout_size += chunk.size();
+    if (max_stdout == 0 || stdout_size <= max_stdout) on_stdout(chunk);
+  };
   const std::function<void(std::string_view)> on_stderr = [&](std::string_view chunk) {
-    err.append(chunk);
+    err.append(chunk.substr(0, max_stderr_size - std::min(err.size(), max_stderr_size)));
   };
   while (child.stdout_pipe.is_open() || child.stderr_pipe.is_open() || child.stdin_pipe.is_open()) {
     pollfd fds[3];
@@ -248,7 +303,7 @@ Status pump(RunningChild& child, std::string_view input, std::size_t read_size,
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == child.stdout_pipe.get()) {
-        read_some(child.stdout_pipe, buffer, read_size, on_stdout);
+        read_some(child.stdout_pipe, buffer, read_size, on_stdout_within_cap);
       } else if (fds[i].fd == child.stderr_pipe.get()) {
         read_some(child.stderr_pipe, buffer, read_size, on_stderr);
       } else {
@@ -277,7 +332,8 @@ Result<int> wait_for(pid_t pid) {
 
 // For children whose output nobody reads: no pipes at all.
 Result<pid_t> start_unpiped(const ProcessSpec& spec, bool null_handles) {
-  ignore_sigpipe();
+  if (children().closing()) return fail("the program is closing");
+  prepare_signals();
   const std::optional<std::string> program = find_program(spec.program);
   if (!program) return fail("program not found");
   SpawnSetup setup;
@@ -291,6 +347,7 @@ Result<pid_t> start_unpiped(const ProcessSpec& spec, bool null_handles) {
 
 // Ends the child's process group (the child leads it) and reaps the child.
 void kill_group_and_reap(pid_t pid) {
+  children().remove(pid);
   kill(-pid, SIGKILL);
   (void)wait_for(pid);
 }
@@ -304,15 +361,21 @@ Result<ProcessOutcome> run(const ProcessSpec& spec, std::size_t read_size,
   if (on_started) on_started();
 
   ProcessOutcome outcome;
-  const Status pumped = pump(child, spec.stdin_data.value_or(""), read_size, on_stdout, outcome.err,
-                             outcome.stdin_write_error);
+  std::size_t stdout_size = 0;
+  const Status pumped = pump(child, spec.stdin_data.value_or(""), read_size, spec.max_stdout,
+                             on_stdout, outcome.err, outcome.stdin_write_error, stdout_size);
+  children().remove(child.pid);
   if (!pumped.ok()) {
-    // The pipes can no longer be served; end the child rather than leave it blocked on them.
-    kill(child.pid, SIGKILL);
+    // The pipes can no longer be served, or its output was refused; end the child and its own.
+    kill(-child.pid, SIGKILL);
   }
   auto status = wait_for(child.pid);
   if (!pumped.ok()) return pumped.failure();
   if (!status) return status.failure();
+  if (spec.max_stdout != 0 && stdout_size > spec.max_stdout) {
+    return fail("Output too large: more than " + std::to_string(spec.max_stdout >> 20) +
+                " MiB from " + spec.program);
+  }
   if (WIFSIGNALED(status.value())) {
     outcome.term_signal = WTERMSIG(status.value());
   } else {
@@ -323,10 +386,11 @@ Result<ProcessOutcome> run(const ProcessSpec& spec, std::size_t read_size,
 
 }  // namespace
 
-Result<ProcessOutcome> run_process(const ProcessSpec& spec) {
+Result<ProcessOutcome> run_process(const ProcessSpec& spec,
+                                   const std::function<void()>& on_started) {
   std::string out;
-  auto outcome =
-      run(spec, collect_read_size, [&](std::string_view chunk) { out.append(chunk); }, {});
+  auto outcome = run(
+      spec, collect_read_size, [&](std::string_view chunk) { out.append(chunk); }, on_started);
   if (outcome) outcome.value().out = std::move(out);
   return outcome;
 }
@@ -357,6 +421,7 @@ Result<LimitedRunEnd> run_with_time_limit(const ProcessSpec& spec, std::chrono::
   auto started = start_unpiped(spec, true);
   if (!started) return started.failure();
   const pid_t pid = started.value();
+  children().add(pid);
   if (on_started) on_started();
 
   // The child's pidfd becomes readable when it ends, so the wait needs no polling interval.
@@ -383,10 +448,13 @@ Result<LimitedRunEnd> run_with_time_limit(const ProcessSpec& spec, std::chrono::
       return LimitedRunEnd::timed_out;
     }
   }
+  children().remove(pid);
   auto status = wait_for(pid);
   if (!status) return status.failure();
   return LimitedRunEnd::exited;
 }
+
+void end_child_processes() { children().close_all(); }
 
 std::string system_error_text(int error_number) {
   char buffer[256];

@@ -143,6 +143,7 @@ CommandResult print_depot(const AppState& state, const std::string& spec) {
   const std::vector<std::string> args = {"print", "-q", spec};
   ProcessSpec process = build_p4_command(connection.value(), false);
   process.args.insert(process.args.end(), args.begin(), args.end());
+  process.max_stdout = 0;  // the capped output below holds nothing past its own limit
   CappedOutput output(preview_limit, size);
   bool started = false;
   auto run = run_process_streaming(

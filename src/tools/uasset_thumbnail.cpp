@@ -34,6 +34,7 @@ CommandResult thumbnail_of_revision(const P4Connection& connection, const std::s
   if (size && *size > size_limit) return CommandResult::error(too_large);
   ProcessSpec print = build_p4_command(connection, false);
   print.args.insert(print.args.end(), {"print", "-q", spec});
+  print.max_stdout = 0;  // the capped output below holds nothing past its own limit
   // An unknown size is no licence to hold more than the limit.
   CappedOutput output(size_limit, size);
   bool started = false;

@@ -93,9 +93,29 @@ export class Session {
     await this.request("POST", `/element/${id}/value`, { text });
   }
 
-  // The window's content as PNG bytes.
+  // The window's content as PNG bytes. The view composites no layers, and then hands out a
+  // snapshot only after its next paint, which a page at rest never makes: meanwhile one pixel
+  // changes by far less than one colour level, which makes paints without changing the picture.
   async screenshot() {
-    return Buffer.from(await this.request("GET", "/screenshot"), "base64");
+    await this.execute(`
+      const pixel = document.createElement("div");
+      pixel.style = "position: fixed; left: 0; top: 0; width: 1px; height: 1px; " +
+        "pointer-events: none; z-index: 2147483647";
+      document.documentElement.append(pixel);
+      let dark = false;
+      const timer = setInterval(() => {
+        dark = !dark;
+        pixel.style.background = dark ? "rgba(0, 0, 0, 0.001)" : "rgba(255, 255, 255, 0.001)";
+      }, 10);
+      window.__keepRepaint = () => {
+        clearInterval(timer);
+        pixel.remove();
+      };`);
+    try {
+      return Buffer.from(await this.request("GET", "/screenshot"), "base64");
+    } finally {
+      await this.execute("window.__keepRepaint(); delete window.__keepRepaint;");
+    }
   }
 
   // Loads the page again; resolves once it has rendered.

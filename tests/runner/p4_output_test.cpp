@@ -83,6 +83,32 @@ TEST(ReadJsonOutput, AppliesTheErrorRuleLineByLine) {
   }
 }
 
+TEST(ReadJsonOutput, ALargeOutputKeepsItsOrderAndItsFirstError) {
+  // Tens of MiB are read in pieces at once: nothing may come out of order or go missing.
+  std::string out;
+  constexpr int count = 120000;
+  for (int i = 0; i < count; ++i) {
+    out += R"({"n":")" + std::to_string(i) + R"(","pad":")" + std::string(200, 'x') + "\"}\n";
+    if (i % 1000 == 0)
+      out += R"({"data":"info","level":0})"
+             "\n";
+  }
+  auto records = read_json_output(outcome(out));
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records.value().size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    ASSERT_EQ(*records.value()[i].text("n"), std::to_string(i)) << i;
+  }
+
+  // Errors in two places: the first one in the output is the answer.
+  std::string with_errors = out;
+  with_errors.insert(with_errors.size() * 3 / 4, "\n{\"code\":\"error\",\"data\":\"second\"}\n");
+  with_errors.insert(with_errors.size() / 2, "\n{\"code\":\"error\",\"data\":\"first\"}\n");
+  auto failed = read_json_output(outcome(with_errors));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "first");
+}
+
 TEST(ReadTextOutput, AnswersTrimmedOutputOrStandardError) {
   const struct {
     const char* name;
