@@ -35,7 +35,11 @@ function freePort(host) {
 // Whether something listens on host:port, read from the kernel's table without connecting to it.
 function listening(host, port) {
   const hex = (value, digits) => value.toString(16).toUpperCase().padStart(digits, "0");
-  const address = host.split(".").reverse().map((byte) => hex(Number(byte), 2)).join("");
+  const address = host
+    .split(".")
+    .reverse()
+    .map((byte) => hex(Number(byte), 2))
+    .join("");
   const local = `${address}:${hex(port, 4)}`;
   return readFileSync("/proc/net/tcp", "utf8")
     .split("\n")
@@ -235,7 +239,10 @@ export class Session {
       if (!ok) throw new Error(`${what} did not come up within ${ms / 1000} s`);
     };
     await up("the driver", () =>
-      fetch(`${this.base}/status`).then((response) => response.ok, () => false),
+      fetch(`${this.base}/status`).then(
+        (response) => response.ok,
+        () => false,
+      ),
     );
     await up("the program's inspector", () => listening(inspector.host, inspector.port));
     const response = await fetch(`${this.base}/session`, {
