@@ -239,7 +239,7 @@ export class Session {
       if (!ok) throw new Error(`${what} did not come up within ${ms / 1000} s`);
     };
     await up("the driver", () =>
-      fetch(`${this.base}/status`).then(
+      fetch(`${this.base}/status`, { signal: AbortSignal.timeout(5000) }).then(
         (response) => response.ok,
         () => false,
       ),
