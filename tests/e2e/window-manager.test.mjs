@@ -36,11 +36,13 @@ async function doubleClickAt(session, x, y) {
   });
 }
 
-const manager = spawn("openbox", ["--sm-disable"], { stdio: "ignore" });
+// Its messages go to the test's output, which shows why it ended if it does.
+const manager = spawn("openbox", ["--sm-disable"], { stdio: ["ignore", "inherit", "inherit"] });
 try {
-  await until("the window manager", () =>
-    x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").includes("window id"),
-  );
+  await until("the window manager", () => {
+    if (manager.exitCode !== null) throw new Error(`openbox ended with ${manager.exitCode}`);
+    return x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").includes("window id");
+  });
 
   await withProgram(async (session) => {
     const window = await findWindow("^Corvane Keep$");
