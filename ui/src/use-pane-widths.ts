@@ -2,6 +2,7 @@
 import { useCallback, useState, type MouseEvent as ReactMouseEvent } from "react";
 import { clamp, storedWidth } from "./frame-rules";
 import { readStored, writeStored } from "./storage";
+import { pageZoom } from "./zoom";
 
 const LEFT_KEY = "cvn-left-w";
 const ZONE_KEY = "cvn-sync-w";
@@ -29,7 +30,7 @@ export function usePaneWidths() {
   const startLeftDrag = (event: ReactMouseEvent) => {
     const start = leftWidth;
     drag(event, (dx) => {
-      const width = clamp(start + dx, 300, window.innerWidth - 420);
+      const width = clamp(start + dx, 300, window.innerWidth / pageZoom() - 420);
       setLeftWidth(width);
       writeStored(LEFT_KEY, String(Math.round(width)));
     });
