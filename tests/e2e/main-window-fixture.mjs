@@ -1,0 +1,98 @@
+// A signed-in main window against the stand-in server: ada's workspace synced, three files opened
+// for edit, and bob beside her; the session is restored at start as a returning user's would be.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { launch } from "./keep-driver.mjs";
+import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
+import { withStandinServer } from "./standin-server.mjs";
+
+export const FILES = ["Source/Hero.cpp", "Source/Hero.h", "Config/Game.ini", "Notes/todo.txt"];
+export const depot = (file) => `//depot/Game/${file}`;
+
+export function writeFiles(root, files, text) {
+  for (const file of files) {
+    const path = join(root, "Game", file);
+    mkdirSync(dirname(path), { recursive: true });
+    writeFileSync(path, text(file));
+  }
+}
+
+// `options.fileDelayMs` slows each file of a sync or submit on the server.
+export async function withMainWindow(body, options = {}) {
+  // Read by the stand-in server when it starts; no ticket needed, so the stored session restores.
+  process.env.P4D_REQUIRE_LOGIN = "0";
+  if (options.fileDelayMs) process.env.P4D_FILE_DELAY_MS = String(options.fileDelayMs);
+  await withStandinServer(async (server, home) => {
+    const roots = { ada: join(home.env.HOME, "ada"), bob: join(home.env.HOME, "bob") };
+    server.addWorkspace("ada", "ada-ws", roots.ada);
+    server.addWorkspace("bob", "bob-ws", roots.bob);
+    const as = (user, args, input) => server.p4(user, ["-c", `${user}-ws`, ...args], input);
+    writeFiles(roots.ada, FILES, (file) => `first ${file}\n`);
+    as("ada", ["add", ...FILES.map((file) => join(roots.ada, "Game", file))]);
+    as("ada", ["submit", "-d", "First version"]);
+    as("bob", ["sync"]);
+    as("ada", ["edit", ...FILES.slice(0, 3).map(depot)]);
+
+    const session = await launch(server.env);
+    try {
+      await nextScreen(session);
+      await session.execute(
+        "localStorage.setItem('cvn-session', arguments[0]);",
+        JSON.stringify({ server: server.port, user: "ada", client: "ada-ws" }),
+      );
+      await session.reload();
+      await pageCondition(
+        session,
+        "the opened files",
+        "return document.querySelectorAll(arguments[0]).length === 3;",
+        byTestId("file-row"),
+      );
+      await body({ session, server, roots, as });
+    } finally {
+      await session.end();
+    }
+  });
+}
+
+// The texts of the shown toast, once one whose text passes `accept` is up.
+export function toastText(session, accept = () => true) {
+  return pageCondition(
+    session,
+    "a toast",
+    `const toast = document.querySelector(arguments[0]);
+     return toast ? [toast.className, toast.textContent] : null;`,
+    byTestId("toast"),
+  ).then(async function check(shown) {
+    if (accept(shown[1])) return { error: shown[0].includes("err"), text: shown[1] };
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    return toastText(session, accept);
+  });
+}
+
+// The depot paths of the rows of the Changes list.
+export const rowPaths = (session) =>
+  session.execute(
+    "return [...document.querySelectorAll(arguments[0])].map((row) => row.dataset.depot);",
+    byTestId("file-row"),
+  );
+
+// Clicks the entry of the menu `menu` whose text starts with `label`.
+export async function menuEntry(session, menu, label) {
+  await session.click(byTestId(`menu-${menu}`));
+  await clickByText(session, ".menu-item", label);
+}
+
+export async function clickByText(session, selector, label) {
+  const found = await session.execute(
+    `const hit = [...document.querySelectorAll(arguments[0])].find((e) => e.textContent.startsWith(arguments[1]));
+     if (hit) hit.setAttribute("data-e2e-pick", "");
+     return !!hit;`,
+    selector,
+    label,
+  );
+  if (!found) throw new Error(`nothing reads ${label}`);
+  await session.click("[data-e2e-pick]");
+  await session.execute(
+    "document.querySelector('[data-e2e-pick]')?.removeAttribute('data-e2e-pick');",
+  );
+}
