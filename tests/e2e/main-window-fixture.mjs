@@ -5,6 +5,7 @@ import { dirname, join } from "node:path";
 import { launch } from "./keep-driver.mjs";
 import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
 import { withStandinServer } from "./standin-server.mjs";
+import { until } from "./x-display.mjs";
 
 export const FILES = ["Source/Hero.cpp", "Source/Hero.h", "Config/Game.ini", "Notes/todo.txt"];
 export const depot = (file) => `//depot/Game/${file}`;
@@ -54,19 +55,23 @@ export async function withMainWindow(body, options = {}) {
   });
 }
 
-// The texts of the shown toast, once one whose text passes `accept` is up.
-export function toastText(session, accept = () => true) {
-  return pageCondition(
-    session,
-    "a toast",
-    `const toast = document.querySelector(arguments[0]);
-     return toast ? [toast.className, toast.textContent] : null;`,
-    byTestId("toast"),
-  ).then(async function check(shown) {
-    if (accept(shown[1])) return { error: shown[0].includes("err"), text: shown[1] };
-    await new Promise((resolve) => setTimeout(resolve, 50));
-    return toastText(session, accept);
-  });
+// The shown toast, once one whose text passes `accept` is up: {error, text}.
+export async function toastText(session, accept = () => true) {
+  const seen = new Set();
+  try {
+    return await until("a toast", async () => {
+      const shown = await session.execute(
+        `const toast = document.querySelector(arguments[0]);
+         return toast ? [toast.className, toast.textContent] : null;`,
+        byTestId("toast"),
+      );
+      if (!shown) return null;
+      seen.add(shown[1]);
+      return accept(shown[1]) ? { error: shown[0].includes("err"), text: shown[1] } : null;
+    });
+  } catch (error) {
+    throw new Error(`${error.message}; toasts seen: ${JSON.stringify([...seen])}`);
+  }
 }
 
 // The depot paths of the rows of the Changes list.

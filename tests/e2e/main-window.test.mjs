@@ -89,5 +89,5 @@ await withMainWindow(
     assert.match(synced.text, /readme\.md/);
     assert.equal(readFileSync(join(roots.ada, "Game", "Docs", "readme.md"), "utf8"), "from bob\n");
   },
-  { fileDelayMs: 200 },
+  { fileDelayMs: 600 },
 );
