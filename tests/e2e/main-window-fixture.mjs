@@ -101,3 +101,14 @@ export async function clickByText(session, selector, label) {
     "document.querySelector('[data-e2e-pick]')?.removeAttribute('data-e2e-pick');",
   );
 }
+
+// Clicks the element matching `selector` once the page shows it.
+export async function clickWhenShown(session, selector) {
+  await pageCondition(
+    session,
+    selector,
+    "return !!document.querySelector(arguments[0]);",
+    selector,
+  );
+  await session.click(selector);
+}
