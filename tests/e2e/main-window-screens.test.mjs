@@ -1,0 +1,46 @@
+// The main window on the demo depot, as alice finds it: edits in the default changelist, a numbered
+// and a shelved changelist, the anvil locked by bob. Writes it in both themes to KEEP_SCREENSHOTS.
+import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
+import { dirname, join } from "node:path";
+import { binary, launch } from "./keep-driver.mjs";
+import { byTestId, nextScreen, pageCondition, screenshot } from "./page-screens.mjs";
+import { withStandinServer } from "./standin-server.mjs";
+
+const seedScript = join(import.meta.dirname, "..", "..", "scripts", "demo-seed");
+
+process.env.P4D_REQUIRE_LOGIN = "0";
+await withStandinServer(async (server, home) => {
+  execFileSync(seedScript, [server.port, join(home.env.HOME, "demo")], {
+    env: { ...server.env, PATH: `${dirname(binary)}:${process.env.PATH}` },
+    stdio: "ignore",
+  });
+  // Painting on the CPU only, so an unchanged look gives unchanged files.
+  const session = await launch({ ...server.env, WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" });
+  try {
+    await nextScreen(session);
+    await session.execute(
+      "localStorage.setItem('cvn-session', arguments[0]);",
+      JSON.stringify({ server: server.port, user: "alice", client: "alice-ws" }),
+    );
+    await session.reload();
+    const shown = await pageCondition(
+      session,
+      "alice's files and changelists",
+      `const rows = document.querySelectorAll(arguments[0]).length;
+       const cards = document.querySelectorAll(arguments[1]).length;
+       return rows === 2 && cards === 2 ? [rows, cards] : null;`,
+      byTestId("file-row"),
+      byTestId("pending-card"),
+    );
+    assert.deepEqual(shown, [2, 2]);
+    await session.click(`${byTestId("file-row")}:first-child`);
+    await session.click(`${byTestId("pending-card")} .pcard-head`);
+    await session.type(byTestId("commit-summary"), "Forge heat limit and subtitle");
+    await screenshot(session, "main-window-dark.png");
+    await session.click(byTestId("theme-toggle"));
+    await screenshot(session, "main-window-light.png");
+  } finally {
+    await session.end();
+  }
+});
