@@ -145,7 +145,7 @@ export function MainWindow(props: MainWindowProps) {
     closeModal: () => setModal(null),
     refresh: () => refresh(),
     openBlame: (spec, name) => setModal({ kind: "blame", spec, name }),
-    tickedFiles: changes.defaultFiles.filter((r) => changes.ticked.has(r.depotFile ?? "")),
+    tickedFiles: () => changes.defaultFiles.filter((r) => changes.ticked.has(r.depotFile ?? "")),
   };
   const history = useHistory(frame);
   historyRef.current = history;

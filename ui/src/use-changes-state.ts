@@ -21,6 +21,7 @@ export function useChangesState() {
 
   const defaults = useMemo(() => defaultFiles(openedFiles), [openedFiles]);
   const rows = useMemo(() => filterRows(defaults, filterText), [defaults, filterText]);
+  const allTickedNow = useMemo(() => allTicked(ticked, rows), [ticked, rows]);
   const viewedFile = cardFile ?? (primaryRow !== null ? (rows[primaryRow] ?? null) : null);
 
   // Read by applyOpened, which runs outside a render.
@@ -77,7 +78,7 @@ export function useChangesState() {
     defaultFiles: defaults,
     rows,
     ticked,
-    allTicked: allTicked(ticked, rows),
+    allTicked: allTickedNow,
     selectedRows,
     primaryRow,
     setPrimaryRow,
