@@ -61,6 +61,7 @@ import {
   ResolveDialogPlace,
   SearchDialogPlace,
 } from "./viewer-places";
+import { errorText } from "./error-text";
 
 export interface MainWindowProps {
   info: P4Record;
@@ -76,10 +77,6 @@ export interface MainWindowProps {
   /** Replaces and stores the session. */
   onSession: (session: SavedSession) => void;
   onDisconnect: () => void;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function MainWindow(props: MainWindowProps) {

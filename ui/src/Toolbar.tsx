@@ -1,5 +1,5 @@
 // Workspace, working folder and the Get Latest or Submit zone under the title bar.
-import type { MouseEvent as ReactMouseEvent } from "react";
+import type { MouseEvent as ReactMouseEvent, ReactElement, ReactNode } from "react";
 import type { ContextMenuItem } from "./ContextMenu";
 import { Icon } from "./icons";
 import { translate } from "./translate";
@@ -23,39 +23,31 @@ export function Toolbar(props: ToolbarProps) {
   const { busy, pendingCount } = props;
   return (
     <div className="toolbar">
-      <button
-        className="tzone ws-zone"
-        data-testid="workspace-switch"
+      <PickerZone
+        className="ws-zone"
+        testId="workspace-switch"
         title={translate("Switch workspace · right-click for more")}
+        icon={Icon.monitor}
+        label={translate("Workspace")}
+        value={<span data-testid="connection-workspace">{props.workspace || "—"}</span>}
         onClick={props.onWorkspace}
         onContextMenu={(event) => props.openContextMenu(event, props.workspaceMenu)}
-      >
-        <span className="tz-ic">{Icon.monitor}</span>
-        <span className="tz-text">
-          <span className="tz-label">{translate("Workspace")}</span>
-          <span className="tz-value" data-testid="connection-workspace">
-            {props.workspace || "—"}
-          </span>
-        </span>
-        <span className="tz-chev">{Icon.chev}</span>
-      </button>
+      />
       <div className="tcol">
-        <button
-          className="tzone folder-zone"
-          data-testid="working-folder"
+        <PickerZone
+          className="folder-zone"
+          testId="working-folder"
           title={translate("Choose the project working folder · right-click for more")}
-          onClick={props.onFolder}
-          onContextMenu={(event) => props.openContextMenu(event, props.folderMenu)}
-        >
-          <span className="tz-ic">{Icon.branch}</span>
-          <span className="tz-text">
-            <span className="tz-label">{translate("Working folder")}</span>
-            <span className="tz-value mono">
+          icon={Icon.branch}
+          label={translate("Working folder")}
+          value={
+            <span className="mono">
               {props.workingFolder || translate("whole workspace (//…)")}
             </span>
-          </span>
-          <span className="tz-chev">{Icon.chev}</span>
-        </button>
+          }
+          onClick={props.onFolder}
+          onContextMenu={(event) => props.openContextMenu(event, props.folderMenu)}
+        />
         <div
           className="zone-handle"
           title={translate("Drag to resize")}
@@ -93,5 +85,36 @@ export function Toolbar(props: ToolbarProps) {
         )}
       </div>
     </div>
+  );
+}
+
+interface PickerZoneProps {
+  className: string;
+  testId: string;
+  title: string;
+  icon: ReactElement;
+  label: string;
+  value: ReactNode;
+  onClick: () => void;
+  onContextMenu: (event: ReactMouseEvent) => void;
+}
+
+/** A zone that opens a picker on a click and more actions on a right-click. */
+function PickerZone(props: PickerZoneProps) {
+  return (
+    <button
+      className={`tzone ${props.className}`}
+      data-testid={props.testId}
+      title={props.title}
+      onClick={props.onClick}
+      onContextMenu={props.onContextMenu}
+    >
+      <span className="tz-ic">{props.icon}</span>
+      <span className="tz-text">
+        <span className="tz-label">{props.label}</span>
+        <span className="tz-value">{props.value}</span>
+      </span>
+      <span className="tz-chev">{Icon.chev}</span>
+    </button>
   );
 }

@@ -1,4 +1,5 @@
 // Revealing a path in the file manager and copying to the clipboard, each ending in a toast.
+import { errorText } from "./error-text";
 import { NativeApi } from "./native-api";
 import { translate } from "./translate";
 
@@ -12,7 +13,7 @@ export async function revealInExplorer(path: string, showToast: ShowToast): Prom
   try {
     await NativeApi.openInExplorer(path);
   } catch (error) {
-    showToast(error instanceof Error ? error.message : String(error), true);
+    showToast(errorText(error), true);
   }
 }
 

@@ -6,6 +6,7 @@ import type { ConfirmRequest, PromptRequest } from "./frame-services";
 import { NativeApi } from "./native-api";
 import { readStored, writeStored } from "./storage";
 import { translate } from "./translate";
+import { errorText } from "./error-text";
 
 const SUMMARY_KEY = "cvn-draft-summary";
 const BODY_KEY = "cvn-draft-body";
@@ -23,10 +24,6 @@ export interface CommitFlowInput {
   loadHistory: () => void;
   /** Called when a streamed sync or submit settles, so its progress never outlives it. */
   transferSettled: () => void;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function useCommitFlow(input: CommitFlowInput) {

@@ -8,10 +8,7 @@ import { Icon } from "./icons";
 import { NativeApi } from "./native-api";
 import { splitPath } from "./paths";
 import { translate } from "./translate";
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
-}
+import { errorText } from "./error-text";
 
 function depotPaths(records: FileRecord[]): string[] {
   return records.map((record) => record.depotFile ?? "").filter((path) => path !== "");

@@ -7,6 +7,7 @@ import { NativeApi } from "./native-api";
 import { heldByOthers as othersOf, type HeldBy } from "./opened-rules";
 import { loadScope, saveScope } from "./session-store";
 import { translate } from "./translate";
+import { errorText } from "./error-text";
 
 export interface RefreshCycleInput {
   info: P4Record;
@@ -20,10 +21,6 @@ export interface RefreshCycleInput {
   clearPrimaryRow: () => void;
   loadHistory: (folder?: string) => void;
   clearHistory: () => void;
-}
-
-function errorText(error: unknown): string {
-  return error instanceof Error ? error.message : String(error);
 }
 
 export function useRefreshCycle(input: RefreshCycleInput) {
