@@ -1,6 +1,6 @@
 // The window the user works in once connected: the frame, its shared state and services, and the
 // places where the tabs, views, dock and dialogs mount.
-import { useRef, useState, type CSSProperties } from "react";
+import { useMemo, useRef, useState, type CSSProperties } from "react";
 import "./main-window.css";
 import { AppModal, isAppModal } from "./AppModal";
 import { ConflictBanner, OfflineBanner } from "./Banners";
@@ -121,6 +121,11 @@ export function MainWindow(props: MainWindowProps) {
   });
   const dragging = useFileDrop((paths) => void cycle.reconcileDropped(paths));
 
+  const { defaultFiles, ticked } = changes;
+  const tickedFiles = useMemo(
+    () => defaultFiles.filter((record) => ticked.has(record.depotFile ?? "")),
+    [defaultFiles, ticked],
+  );
   const frame: FrameServices = {
     info,
     session,
@@ -142,7 +147,7 @@ export function MainWindow(props: MainWindowProps) {
     closeModal: () => setModal(null),
     refresh: () => refresh(),
     openBlame: (spec, name) => setModal({ kind: "blame", spec, name }),
-    tickedFiles: () => changes.defaultFiles.filter((r) => changes.ticked.has(r.depotFile ?? "")),
+    tickedFiles,
   };
   const history = useHistory(frame);
   historyRef.current = history;

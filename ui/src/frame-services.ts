@@ -53,5 +53,5 @@ export interface FrameServices {
   /** Opens the blame dialog for a file spec. */
   openBlame: (spec: string, name: string) => void;
   /** The file records of the current ticks, for tools that work on them. */
-  tickedFiles: () => FileRecord[];
+  tickedFiles: FileRecord[];
 }
