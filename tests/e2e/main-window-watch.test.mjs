@@ -9,6 +9,7 @@ import { binary } from "./keep-driver.mjs";
 import { byTestId, pageCondition, textOf } from "./page-screens.mjs";
 import {
   FILES,
+  clickByText,
   clickWhenShown,
   depot,
   rowPaths,
@@ -18,6 +19,17 @@ import {
 
 const shown = (session, id) =>
   session.execute("return !!document.querySelector(arguments[0]);", byTestId(id));
+
+// Asserts that `read()` comes to equal `expected`, allowing the page a moment to get there.
+async function settlesTo(read, expected) {
+  let seen;
+  for (let attempt = 0; attempt < 60; attempt++) {
+    seen = await read();
+    if (JSON.stringify(seen) === JSON.stringify(expected)) return;
+    await new Promise((resolve) => setTimeout(resolve, 50));
+  }
+  assert.deepEqual(seen, expected);
+}
 
 // A change of tab restarts the latest-change poll, which then asks the server at once.
 async function pollNow(session) {
@@ -43,7 +55,7 @@ await withMainWindow(async ({ session, server, roots }) => {
     await new Promise((resolve) => setTimeout(resolve, 300));
     await pollNow(session);
     await toastText(session, (text) => text === "Reconnected to the server.");
-    assert.equal(await shown(session, "offline-banner"), false);
+    await settlesTo(() => shown(session, "offline-banner"), false);
 
     // Another workspace from the modal card, stored for the next start; then back.
     server.addWorkspace("ada", "ada-alt", join(roots.ada, "..", "alt"));
@@ -51,7 +63,7 @@ await withMainWindow(async ({ session, server, roots }) => {
     await clickWhenShown(session, `${byTestId("workspace-item")}[data-client="ada-alt"]`);
     await toastText(session, (text) => text === "Active workspace: ada-alt");
     assert.equal(await textOf(session, "connection-workspace"), "ada-alt");
-    assert.deepEqual(await rowPaths(session), []);
+    await settlesTo(() => rowPaths(session), []);
     assert.equal(
       JSON.parse(await session.execute("return localStorage.getItem('cvn-session');")).client,
       "ada-alt",
@@ -80,6 +92,16 @@ await withMainWindow(async ({ session, server, roots }) => {
     );
     assert.deepEqual((await rowPaths(session)).sort(), FILES.slice(0, 2).map(depot).sort());
     assert.match(await textOf(session, "working-folder"), /\/\/depot\/Game\/Source/);
+    // Its menu copies the folder through the web view's clipboard, on the user's click.
+    await session.execute(
+      "document.querySelector(arguments[0]).dispatchEvent(new MouseEvent('contextmenu', { bubbles: true, clientX: 500, clientY: 80 }));",
+      byTestId("working-folder"),
+    );
+    await clickByText(session, ".ctxitem", "Copy path");
+    assert.deepEqual(await toastText(session, (text) => text.endsWith("copied")), {
+      error: false,
+      text: "Path copied",
+    });
 
     // Settings act at once and are kept across a reload.
     await session.click(byTestId("menu-tools"));
@@ -98,7 +120,7 @@ await withMainWindow(async ({ session, server, roots }) => {
                  getComputedStyle(document.documentElement).zoom];`,
         byTestId("tab-changes"),
       );
-    assert.deepEqual(await look(), ["Änderungen", true, "1.1"]);
+    await settlesTo(look, ["Änderungen", true, "1.1"]);
     await session.reload();
     await pageCondition(
       session,
@@ -106,7 +128,7 @@ await withMainWindow(async ({ session, server, roots }) => {
       "return !!document.querySelector(arguments[0]);",
       byTestId("file-row"),
     );
-    assert.deepEqual(await look(), ["Änderungen", true, "1.1"]);
+    await settlesTo(look, ["Änderungen", true, "1.1"]);
 
     await press("menu-help");
     await press("open-about");
