@@ -2,11 +2,20 @@ import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { Mounted } from "./test/render";
 import { click, press, settle, type } from "./test/render";
-import { advance, callsOf, mountMainWindow, rows, type FakeServer } from "./test/main-window";
+import {
+  advance,
+  callsOf,
+  mountMainWindow,
+  rows,
+  SESSION,
+  type FakeServer,
+} from "./test/main-window";
 import { deferred, type ShellMock } from "./test/shell-mock";
+import type { MainWindowProps } from "./MainWindow";
 
 let view: Mounted;
 let shell: ShellMock;
+let props: MainWindowProps;
 let server: FakeServer;
 
 const THREE = [
@@ -18,7 +27,7 @@ const THREE = [
 beforeEach(() => {
   vi.useFakeTimers();
   server = { opened: [...THREE], changes: [] };
-  ({ view, shell } = mountMainWindow(server));
+  ({ view, shell, props } = mountMainWindow(server));
 });
 
 afterEach(() => {
@@ -263,5 +272,52 @@ describe("file menu", () => {
       "Open in Explorer",
       "Copy path",
     ]);
+  });
+});
+
+describe("workspace and working folder", () => {
+  test("a switch stores the session and takes the folder stored for the new workspace", async () => {
+    localStorage.setItem("cvn-scope-alt-ws", "//depot/Alt");
+    shell.answer("p4_clients", () => Promise.resolve([{ client: "ann-ws" }, { client: "alt-ws" }]));
+    shell.answer("p4_switch_client", () => Promise.resolve({ clientName: "alt-ws" }));
+    await settle();
+    click(view.get("workspace-switch"));
+    await settle();
+    click(view.container.querySelector('[data-client="alt-ws"]')!);
+    await settle();
+    expect(props.onInfo).toHaveBeenCalledWith({ clientName: "alt-ws" });
+    expect(props.onSession).toHaveBeenCalledWith({ ...SESSION, client: "alt-ws" });
+    expect(callsOf(shell, "p4_opened").at(-1)).toEqual({ scope: "//depot/Alt" });
+    expect(toast()).toBe("Active workspace: alt-ws");
+    expect(view.find("app-modal")).toBeNull();
+  });
+
+  test("a failed switch reports the server's text and changes nothing", async () => {
+    shell.answer("p4_clients", () => Promise.resolve([{ client: "gone" }]));
+    shell.answer("p4_switch_client", () => Promise.reject("Client 'gone' unknown."));
+    await settle();
+    click(view.get("workspace-switch"));
+    await settle();
+    click(view.container.querySelector('[data-client="gone"]')!);
+    await settle();
+    expect(toast()).toBe("Client 'gone' unknown.");
+    expect(props.onSession).not.toHaveBeenCalled();
+  });
+
+  test("choosing a folder stores it for the workspace and lists it; the whole workspace asks no project lookup", async () => {
+    shell.answer("p4_dirs", () => Promise.resolve([{ dir: "//depot" }]));
+    await settle();
+    expect(callsOf(shell, "find_uproject")).toEqual([]);
+    click(view.get("working-folder"));
+    await settle();
+    click(view.get("folder-item"));
+    await settle();
+    expect(callsOf(shell, "p4_dirs")).toEqual([{ path: "" }, { path: "//depot" }]);
+    click(view.get("folder-choose"));
+    await settle();
+    expect(localStorage.getItem("cvn-scope-ann-ws")).toBe("//depot");
+    expect(callsOf(shell, "p4_opened").at(-1)).toEqual({ scope: "//depot" });
+    expect(callsOf(shell, "find_uproject")).toEqual([{ scope: "//depot" }]);
+    expect(view.get("working-folder").textContent).toContain("//depot");
   });
 });

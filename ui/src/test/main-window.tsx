@@ -2,7 +2,7 @@
 import { act } from "react";
 import { vi } from "vitest";
 import type { FileRecord, P4Record } from "../file-record";
-import { MainWindow } from "../MainWindow";
+import { MainWindow, type MainWindowProps } from "../MainWindow";
 import { render, type Mounted } from "./render";
 import { installShellMock, type ShellMock } from "./shell-mock";
 
@@ -14,7 +14,13 @@ export interface FakeServer {
   changes: P4Record[];
 }
 
-export function mountMainWindow(server: FakeServer): { view: Mounted; shell: ShellMock } {
+export interface MountedMainWindow {
+  view: Mounted;
+  shell: ShellMock;
+  props: MainWindowProps;
+}
+
+export function mountMainWindow(server: FakeServer): MountedMainWindow {
   const shell = installShellMock();
   shell.answer("p4_opened", () => Promise.resolve(server.opened));
   shell.answer("p4_changes", () => Promise.resolve(server.changes));
@@ -22,22 +28,21 @@ export function mountMainWindow(server: FakeServer): { view: Mounted; shell: She
   shell.answer("p4_resolve_list", () => Promise.resolve([]));
   shell.answer("p4_latest_change", () => Promise.resolve({ change: "1", user: "ann" }));
   shell.answer("list_editors", () => Promise.resolve([]));
-  const view = render(
-    <MainWindow
-      info={INFO}
-      session={SESSION}
-      light={false}
-      onToggleTheme={vi.fn()}
-      language="en"
-      onLanguage={vi.fn()}
-      zoom={1}
-      onZoom={vi.fn()}
-      onInfo={vi.fn()}
-      onSession={vi.fn()}
-      onDisconnect={vi.fn()}
-    />,
-  );
-  return { view, shell };
+  const props: MainWindowProps = {
+    info: INFO,
+    session: SESSION,
+    light: false,
+    onToggleTheme: vi.fn(),
+    language: "en",
+    onLanguage: vi.fn(),
+    zoom: 1,
+    onZoom: vi.fn(),
+    onInfo: vi.fn(),
+    onSession: vi.fn(),
+    onDisconnect: vi.fn(),
+  };
+  const view = render(<MainWindow {...props} />);
+  return { view, shell, props };
 }
 
 export async function advance(ms: number): Promise<void> {
