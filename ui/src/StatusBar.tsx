@@ -38,7 +38,9 @@ export function StatusBar({ working, log, hasProject, toggleDock }: StatusBarPro
         onMouseEnter={show}
         onMouseLeave={hide}
       >
-        <span className="st-dot">{working ? Icon.spinner : Icon.check}</span>
+        <span className={working ? "st-dot mini-spin" : "st-dot"}>
+          {working ? Icon.spinner : Icon.check}
+        </span>
         <span className="st-last" data-testid="status-last">
           {last ? `${last.cmd}  ${logResultText(last)}` : "p4 — ready"}
         </span>
