@@ -15,6 +15,20 @@ import {
   writeFiles,
 } from "./main-window-fixture.mjs";
 
+// Records the titles of the transfer modals that appear from now on, however briefly.
+function watchTransfer(session) {
+  return session.execute(
+    `window.transfers = [];
+     window.transferWatch?.disconnect();
+     window.transferWatch = new MutationObserver(() => {
+       const title = document.querySelector(".transfer-title")?.textContent;
+       if (title && window.transfers.at(-1) !== title) window.transfers.push(title);
+     });
+     window.transferWatch.observe(document.body, { childList: true, subtree: true });`,
+  );
+}
+const transferSeen = (session) => session.execute("return window.transfers;");
+
 await withMainWindow(
   async ({ session, roots, as }) => {
     assert.deepEqual((await rowPaths(session)).sort(), FILES.slice(0, 3).map(depot).sort());
@@ -55,13 +69,8 @@ await withMainWindow(
     await session.click(
       `${byTestId("pending-card")}[data-change="${change}"] ${byTestId("card-submit")}`,
     );
+    await watchTransfer(session);
     await session.click(byTestId("confirm-ok"));
-    await pageCondition(
-      session,
-      "the transfer modal",
-      "return !!document.querySelector(arguments[0]);",
-      byTestId("transfer-modal"),
-    );
     assert.deepEqual(await toastText(session, (text) => text.startsWith("Submitted")), {
       error: false,
       text: `Submitted changelist #${change}.`,
@@ -73,6 +82,7 @@ await withMainWindow(
       byTestId("pending-card"),
       byTestId("transfer-modal"),
     );
+    assert.deepEqual(await transferSeen(session), ["Submitting to server"]);
 
     // bob submits; the poll, restarted by a change of tab, reports it; Get Latest brings it.
     const bobs = join(roots.bob, "Game", "Docs", "readme.md");
@@ -83,8 +93,17 @@ await withMainWindow(
     await session.click(byTestId("tab-changes"));
     const noticed = await toastText(session, (text) => text.includes("submitted #"));
     assert.match(noticed.text, /^bob submitted #\d+$/);
+    await watchTransfer(session);
     await session.click(byTestId("get-latest"));
     const synced = await toastText(session, (text) => text.startsWith("Get Latest:"));
+    assert.deepEqual(await transferSeen(session), ["Getting latest from server"]);
+    assert.equal(
+      await session.execute(
+        "return !!document.querySelector(arguments[0]);",
+        byTestId("transfer-modal"),
+      ),
+      false,
+    );
     assert.equal(synced.error, false);
     assert.match(synced.text, /readme\.md/);
     assert.equal(readFileSync(join(roots.ada, "Game", "Docs", "readme.md"), "utf8"), "from bob\n");
