@@ -321,3 +321,35 @@ describe("workspace and working folder", () => {
     expect(view.get("working-folder").textContent).toContain("//depot");
   });
 });
+
+describe("Revert All", () => {
+  test("asks with the number of files in all changelists, then reverts them; with none it asks nothing", async () => {
+    server.opened = [...THREE, { depotFile: "//depot/Game/P.txt", change: "9" }];
+    await settle();
+    click(view.get("refresh"));
+    await settle();
+    click(view.get("menu-actions"));
+    click(
+      [...view.container.querySelectorAll<HTMLElement>(".menu-item")].find(
+        (b) => b.textContent === "Revert All…",
+      )!,
+    );
+    expect(view.get("confirm-dialog").textContent).toContain(
+      "Edits in all 4 files will be undone.",
+    );
+    server.opened = [];
+    click(view.get("confirm-ok"));
+    await settle();
+    expect(callsOf(shell, "p4_revert")).toEqual([
+      { files: [...THREE.map((r) => r.depotFile), "//depot/Game/P.txt"] },
+    ]);
+    expect(toast()).toBe("All changes reverted.");
+    click(view.get("menu-actions"));
+    click(
+      [...view.container.querySelectorAll<HTMLElement>(".menu-item")].find(
+        (b) => b.textContent === "Revert All…",
+      )!,
+    );
+    expect(view.find("confirm-dialog")).toBeNull();
+  });
+});
