@@ -1,5 +1,5 @@
 // The bottom line: the last p4 run with a peek at the recent ones, and the dock buttons.
-import { useRef, useState } from "react";
+import { useRef, useState, type ReactElement } from "react";
 import { LogRowPlace } from "./dock-places";
 import type { LogEntry } from "./event-lists";
 import type { DockTab } from "./frame-services";
@@ -56,38 +56,36 @@ export function StatusBar({ working, log, hasProject, toggleDock }: StatusBarPro
         </div>
       )}
       <div className="st-space" />
-      {hasProject && (
+      {dockButtons(hasProject).map((button) => (
         <button
+          key={button.tab}
           className="st-btn"
           data-testid="open-dock"
-          data-tab="unreal"
-          title={translate("Unreal Log")}
-          onClick={() => toggleDock("unreal")}
+          data-tab={button.tab}
+          title={button.title}
+          onClick={() => toggleDock(button.tab)}
         >
-          {Icon.hex}
-          <span>Unreal</span>
+          {button.icon}
+          <span>{button.label}</span>
         </button>
-      )}
-      <button
-        className="st-btn"
-        data-testid="open-dock"
-        data-tab="terminal"
-        title="Ctrl+`"
-        onClick={() => toggleDock("terminal")}
-      >
-        {Icon.terminal}
-        <span>{translate("Terminal")}</span>
-      </button>
-      <button
-        className="st-btn"
-        data-testid="open-dock"
-        data-tab="log"
-        title="Ctrl+L"
-        onClick={() => toggleDock("log")}
-      >
-        {Icon.log}
-        <span>Log</span>
-      </button>
+      ))}
     </footer>
   );
+}
+
+/** The dock's buttons at the right end; the Unreal log only with a project. "Log" stays in English. */
+function dockButtons(hasProject: boolean) {
+  const buttons: { tab: DockTab; icon: ReactElement; label: string; title: string }[] = [
+    { tab: "terminal", icon: Icon.terminal, label: translate("Terminal"), title: "Ctrl+`" },
+    { tab: "log", icon: Icon.log, label: "Log", title: "Ctrl+L" },
+  ];
+  if (hasProject) {
+    buttons.unshift({
+      tab: "unreal",
+      icon: Icon.hex,
+      label: "Unreal",
+      title: translate("Unreal Log"),
+    });
+  }
+  return buttons;
 }
