@@ -320,6 +320,25 @@ describe("workspace and working folder", () => {
     expect(callsOf(shell, "find_uproject")).toEqual([{ scope: "//depot" }]);
     expect(view.get("working-folder").textContent).toContain("//depot");
   });
+
+  test("a focus refresh right after choosing a folder, before the next render, reads the new folder", async () => {
+    shell.answer("p4_dirs", () => Promise.resolve([{ dir: "//depot" }]));
+    await settle();
+    click(view.get("working-folder"));
+    await settle();
+    click(view.get("folder-item"));
+    await settle();
+    const choose = view.get("folder-choose");
+    act(() => {
+      choose.dispatchEvent(new MouseEvent("click", { bubbles: true }));
+      window.dispatchEvent(new Event("focus"));
+    });
+    await settle();
+    expect(callsOf(shell, "p4_opened").slice(-2)).toEqual([
+      { scope: "//depot" },
+      { scope: "//depot" },
+    ]);
+  });
 });
 
 describe("Revert All", () => {

@@ -29,8 +29,13 @@ export function useRefreshCycle(input: RefreshCycleInput) {
   const [workingFolder, setWorkingFolder] = useState(() =>
     loadScope(field(input.info, "clientName")),
   );
+  // Read by refreshes that name no folder; set together with the state, so that a refresh started
+  // before the next render (a focus refresh right after a choice) already takes the new folder.
   const folderRef = useRef(workingFolder);
-  folderRef.current = workingFolder;
+  const enterFolder = useCallback((folder: string) => {
+    folderRef.current = folder;
+    setWorkingFolder(folder);
+  }, []);
   const [pendingChanges, setPendingChanges] = useState<P4Record[]>([]);
   const [heldByOthers, setHeldByOthers] = useState<Map<string, HeldBy>>(() => new Map());
   const [conflicts, setConflicts] = useState<FileRecord[]>([]);
@@ -152,11 +157,11 @@ export function useRefreshCycle(input: RefreshCycleInput) {
       }
       if (session) onSession({ ...session, client: name });
       const folder = loadScope(name);
-      setWorkingFolder(folder);
+      enterFolder(folder);
       await refresh(folder);
       live.current.showToast(translate("Active workspace: {c}", { c: name }));
     },
-    [refresh],
+    [refresh, enterFolder],
   );
 
   const browseFolder = useCallback(async (path: string) => {
@@ -172,14 +177,14 @@ export function useRefreshCycle(input: RefreshCycleInput) {
     (path: string) => {
       const { info, setModal, clearHistory, clearPrimaryRow, tab, loadHistory } = live.current;
       setModal(null);
-      setWorkingFolder(path);
+      enterFolder(path);
       saveScope(field(info, "clientName"), path);
       clearHistory();
       clearPrimaryRow();
       void refresh(path);
       if (tab === "history") loadHistory(path);
     },
-    [refresh],
+    [refresh, enterFolder],
   );
 
   const resolveConflicts = useCallback(
