@@ -6,6 +6,7 @@ import { byTestId, pageCondition } from "./page-screens.mjs";
 import {
   FILES,
   clickByText,
+  clickWhenShown,
   depot,
   rowPaths,
   toastText,
@@ -58,7 +59,7 @@ await withMainWindow(async ({ session, as }) => {
   await session.click(
     `${byTestId("pending-card")}[data-change="${change}"] ${byTestId("card-submit")}`,
   );
-  await session.click(byTestId("confirm-ok"));
+  await clickWhenShown(session, byTestId("confirm-ok"));
   const refused = await toastText(session, (text) => text.includes("Submit failed"));
   assert.deepEqual(refused, {
     error: true,
@@ -75,7 +76,7 @@ await withMainWindow(async ({ session, as }) => {
 
   await cardAction(change, "Edit description");
   await session.type(byTestId("prompt-input"), "Shelved for review");
-  await session.click(byTestId("prompt-save"));
+  await clickWhenShown(session, byTestId("prompt-save"));
   await toastText(session, (t) => t === "Description updated.");
   assert.match(as("ada", ["describe", "-s", change]), /Shelved for review/);
 
@@ -89,7 +90,7 @@ await withMainWindow(async ({ session, as }) => {
     ),
     /Discard changes\?/,
   );
-  await session.click(byTestId("confirm-ok"));
+  await clickWhenShown(session, byTestId("confirm-ok"));
   await toastText(session, (t) => t === "Discarded: 3 files");
   assert.deepEqual(await rowPaths(session), []);
 
@@ -98,7 +99,7 @@ await withMainWindow(async ({ session, as }) => {
   await rowsAre(opened);
 
   await cardAction(change, "Delete shelved files");
-  await session.click(byTestId("confirm-ok"));
+  await clickWhenShown(session, byTestId("confirm-ok"));
   await toastText(session, (t) => t === `Deleted shelved files of #${change}.`);
   assert.doesNotMatch(as("ada", ["describe", "-s", "-S", change]), /\.\.\. \/\//);
 

@@ -3,7 +3,7 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { launch } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
+import { atRest, byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 import { until } from "./x-display.mjs";
 
@@ -96,6 +96,7 @@ export async function clickByText(session, selector, label) {
     label,
   );
   if (!found) throw new Error(`nothing reads ${label}`);
+  await atRest(session);
   await session.click("[data-e2e-pick]");
   await session.execute(
     "document.querySelector('[data-e2e-pick]')?.removeAttribute('data-e2e-pick');",
@@ -110,5 +111,6 @@ export async function clickWhenShown(session, selector) {
     "return !!document.querySelector(arguments[0]);",
     selector,
   );
+  await atRest(session);
   await session.click(selector);
 }

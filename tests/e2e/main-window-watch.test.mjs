@@ -6,7 +6,8 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { dirname, join } from "node:path";
 import { binary } from "./keep-driver.mjs";
-import { byTestId, pageCondition, textOf } from "./page-screens.mjs";
+import { until } from "./x-display.mjs";
+import { atRest, byTestId, pageCondition, textOf } from "./page-screens.mjs";
 import {
   FILES,
   clickByText,
@@ -52,7 +53,13 @@ await withMainWindow(async ({ session, server, roots }) => {
     stdio: "ignore",
   });
   try {
-    await new Promise((resolve) => setTimeout(resolve, 300));
+    await until("the server back", () => {
+      try {
+        return server.p4("ada", ["info"]);
+      } catch {
+        return null;
+      }
+    });
     await pollNow(session);
     await toastText(session, (text) => text === "Reconnected to the server.");
     await settlesTo(() => shown(session, "offline-banner"), false);
@@ -80,7 +87,7 @@ await withMainWindow(async ({ session, server, roots }) => {
     await pageCondition(
       session,
       "the Source folder",
-      "return document.querySelector(arguments[0])?.textContent;",
+      "return document.querySelector(arguments[0])?.textContent === 'Work in: //depot/Game/Source';",
       byTestId("folder-choose"),
     );
     await session.click(byTestId("folder-choose"));
@@ -106,6 +113,7 @@ await withMainWindow(async ({ session, server, roots }) => {
     // Settings act at once and are kept across a reload.
     await session.click(byTestId("menu-tools"));
     await session.click(byTestId("open-settings"));
+    await atRest(session);
     await session.click(byTestId("lang-de"));
     await session.click(byTestId("settings-theme"));
     await session.click(byTestId("zoom-in"));

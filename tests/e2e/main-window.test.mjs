@@ -7,6 +7,7 @@ import { join } from "node:path";
 import { byTestId, pageCondition } from "./page-screens.mjs";
 import {
   FILES,
+  clickWhenShown,
   depot,
   menuEntry,
   rowPaths,
@@ -70,7 +71,7 @@ await withMainWindow(
       `${byTestId("pending-card")}[data-change="${change}"] ${byTestId("card-submit")}`,
     );
     await watchTransfer(session);
-    await session.click(byTestId("confirm-ok"));
+    await clickWhenShown(session, byTestId("confirm-ok"));
     assert.deepEqual(await toastText(session, (text) => text.startsWith("Submitted")), {
       error: false,
       text: `Submitted changelist #${change}.`,

@@ -47,17 +47,22 @@ export async function screenshot(session, name) {
     ],
   });
   await session.run(`await document.fonts.ready;`);
-  await pageCondition(
-    session,
-    "the page at rest",
-    `return document.getAnimations().every((animation) =>
-       animation.effect.getComputedTiming().iterations === Infinity ||
-       animation.playState === "finished");`,
-  );
+  await atRest(session);
   // Two frames, so the screen shows the state just checked.
   await session.run(
     `await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));`,
   );
   mkdirSync(folder, { recursive: true });
   writeFileSync(join(folder, name), await session.screenshot());
+}
+
+// Waits until every finite animation has ended, so controls sit where clicks will aim.
+export function atRest(session) {
+  return pageCondition(
+    session,
+    "the page at rest",
+    `return document.getAnimations().every((animation) =>
+       animation.effect.getComputedTiming().iterations === Infinity ||
+       animation.playState === "finished");`,
+  );
 }

@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { launch } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition, textOf } from "./page-screens.mjs";
+import { atRest, byTestId, nextScreen, pageCondition, textOf } from "./page-screens.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
 const password = "keep-e2e-pass";
@@ -18,6 +18,7 @@ async function assertConnected(session, server, workspace) {
   };
   await session.click(byTestId("menu-tools"));
   await session.click(byTestId("open-settings"));
+  await atRest(session);
   shown.user = await textOf(session, "connection-user");
   await session.click(byTestId("app-modal-close"));
   assert.deepEqual(shown, { server: server.port, workspace, user: "ada" });
@@ -90,6 +91,7 @@ await withStandinServer(async (server, home) => {
       ["ada-alt", roots["ada-alt"], "false"],
       ["ada-main", roots["ada-main"], "true"],
     ]);
+    await atRest(second);
     await second.click(".xsel-item[role=option]:first-child");
     assert.equal(await signIn(second, password), "main-window");
     await assertConnected(second, server, "ada-alt");
