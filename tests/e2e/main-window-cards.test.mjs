@@ -37,7 +37,8 @@ await withMainWindow(async ({ session, as }) => {
   };
   const commitAll = async (summary) => {
     await session.type(byTestId("commit-summary"), summary);
-    await session.click(byTestId("commit-button"));
+    // Enabled once no refresh runs and the summary is in.
+    await clickWhenShown(session, `${byTestId("commit-button")}:not(:disabled)`);
     const toast = await toastText(session, (text) => text.startsWith("Committed locally"));
     await rowsAre([]);
     return toast.text.match(/changelist (\d+)/)[1];
@@ -46,7 +47,7 @@ await withMainWindow(async ({ session, as }) => {
   // A file bob holds locked: shown on its row, and ada's lock is refused with the server's words.
   as("bob", ["edit", depot(FILES[2])]);
   as("bob", ["lock", depot(FILES[2])]);
-  await session.click(byTestId("refresh"));
+  await clickWhenShown(session, `${byTestId("refresh")}:not(:disabled)`);
   const badge = await pageCondition(
     session,
     "the lock badge",

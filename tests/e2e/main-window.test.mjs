@@ -53,7 +53,7 @@ await withMainWindow(
     }
     await session.type(byTestId("commit-summary"), "Hero jumps higher");
     await session.type(byTestId("commit-description"), "Tuned the arc.");
-    await session.click(byTestId("commit-button"));
+    await clickWhenShown(session, `${byTestId("commit-button")}:not(:disabled)`);
     const committed = await toastText(session, (text) => text.startsWith("Committed locally"));
     const change = committed.text.match(/changelist (\d+)/)[1];
     await pageCondition(
