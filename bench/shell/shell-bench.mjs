@@ -49,23 +49,40 @@ console.log(
 
 await measured(resolve(bin, "keep-shell-harness"), async (session) => {
   // The page's clock ticks in whole milliseconds, so calls are timed in batches of 20 and each
-  // batch gives one per-call figure.
-  const roundTrips = await session.run(`
-    const batch = 20;
-    const perCall = [];
-    for (let i = 0; i < 200; i++) await window.keepShell.invoke("probe_echo", { scope: "//depot" });
-    for (let round = 0; round < 100; round++) {
-      const start = performance.now();
-      for (let i = 0; i < batch; i++) {
-        await window.keepShell.invoke("probe_echo", { scope: "//depot" });
+  // batch gives one per-call figure. The baseline is a bare fetch of the channel's scheme that is
+  // answered at once (an unknown byte answer), measured the same way in the same window.
+  const perCall = async (call) => {
+    const result = await session.run(`
+      const call = ${call};
+      const batch = 20;
+      const perCall = [];
+      for (let i = 0; i < 200; i++) await call();
+      for (let round = 0; round < 100; round++) {
+        const start = performance.now();
+        for (let i = 0; i < batch; i++) await call();
+        perCall.push((performance.now() - start) / batch);
       }
-      perCall.push((performance.now() - start) / batch);
-    }
-    return perCall;`);
-  const sorted = roundTrips.value.sort((a, b) => a - b);
+      return perCall;`);
+    return result.value.sort((a, b) => a - b);
+  };
+  const invokes = await perCall(
+    `() => window.keepShell.invoke("probe_echo", { scope: "//depot" })`,
+  );
+  const fetches = await perCall(
+    `() => fetch("ipc://localhost/bytes/none", { method: "POST" }).then((r) => r.text())`,
+  );
+  const [invokeP50, fetchP50] = [
+    percentile(invokes, 0.5),
+    percentile(fetches, 0.5),
+  ];
   console.log(
-    `invoke round trip, small JSON (100 batches of 20 calls): p50 ${ms(percentile(sorted, 0.5))}, ` +
-      `p95 ${ms(percentile(sorted, 0.95))} (target p50 <= 0.5 ms)`,
+    `invoke round trip, small JSON (100 batches of 20 calls): p50 ${ms(invokeP50)}, ` +
+      `p95 ${ms(percentile(invokes, 0.95))} (target p50 <= 0.5 ms)`,
+  );
+  console.log(
+    `  bare scheme fetch answered at once: p50 ${ms(fetchP50)}, ` +
+      `p95 ${ms(percentile(fetches, 0.95))}; invoke/fetch p50 x${(invokeP50 / fetchP50).toFixed(2)} ` +
+      `(target <= x0.6)`,
   );
 
   const bytes = await session.run(`

@@ -19,7 +19,6 @@ bool AppState::set_client_if_generation(std::uint64_t generation, std::string cl
   if (generation != generation_ || !connection_.connected()) return false;
   connection_.client = std::move(client);
   connection_.root = std::move(root);
-  ++generation_;
   return true;
 }
 

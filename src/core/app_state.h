@@ -24,7 +24,8 @@ class AppState {
   P4Connection copy() const;
   // Replaces the whole connection and starts a new generation.
   void replace(P4Connection connection);
-  // Sets client and root in one step, but only if no other writer ran since `generation` was read.
+  // Sets client and root in one step, but only if the connection was not replaced since
+  // `generation` was read. Switches do not start a generation: of two, the last to finish wins.
   bool set_client_if_generation(std::uint64_t generation, std::string client, std::string root);
   std::uint64_t generation() const;
 

@@ -12,6 +12,8 @@ namespace keep {
 
 namespace {
 
+constexpr std::size_t small_record_fields = 32;
+
 // One field as found in the line: a text's content between its quotes, any other value as its
 // JSON text.
 struct FieldSpan {
@@ -326,14 +328,20 @@ std::optional<P4Record> P4Record::parse_in_place(const std::shared_ptr<std::stri
   for (FieldSpan& span : spans) {
     span.decoded_key = span.key_escaped ? decoded_keys.emplace_back(unescape(span.key)) : span.key;
   }
-  // Insertion sort: records have a handful of fields, and the order of equal keys must stay.
-  for (std::size_t i = 1; i < spans.size(); ++i) {
-    const FieldSpan moving = spans[i];
-    std::size_t j = i;
-    for (; j > 0 && key_less(moving.decoded_key, spans[j - 1].decoded_key); --j) {
-      spans[j] = spans[j - 1];
+  // Stable: the order of equal keys must stay, so that the last of them wins below. Most records
+  // have a handful of fields, where an insertion sort is quickest; any number stays n log n.
+  const auto in_key_order = [](const FieldSpan& a, const FieldSpan& b) {
+    return key_less(a.decoded_key, b.decoded_key);
+  };
+  if (spans.size() <= small_record_fields) {
+    for (std::size_t i = 1; i < spans.size(); ++i) {
+      const FieldSpan moving = spans[i];
+      std::size_t j = i;
+      for (; j > 0 && in_key_order(moving, spans[j - 1]); --j) spans[j] = spans[j - 1];
+      spans[j] = moving;
     }
-    spans[j] = moving;
+  } else {
+    std::stable_sort(spans.begin(), spans.end(), in_key_order);
   }
   // The last of repeated keys wins, as in a JSON document.
   std::size_t kept = 0;

@@ -22,8 +22,11 @@ Failure reported_failure(const std::vector<std::string>& args, std::string text)
   return fail(std::move(text));
 }
 
-Failure start_failure(const std::vector<std::string>& args, const std::string& system_text) {
-  return reported_failure(args, "Failed to start p4: " + system_text);
+// Only a p4 that never started is reported as a start failure; a failed wait or an output
+// refused later is the system's text alone.
+Failure run_failure(const std::vector<std::string>& args, bool started,
+                    const std::string& system_text) {
+  return reported_failure(args, started ? system_text : "Failed to start p4: " + system_text);
 }
 
 void emit_transfer(const std::string& op, long long count, const std::string* file) {
@@ -73,8 +76,9 @@ class LineSplitter {
 
 Result<std::vector<P4Record>> run_p4_json(const P4Connection& connection,
                                           const std::vector<std::string>& args) {
-  auto outcome = run_process(p4_process(connection, true, args));
-  if (!outcome) return start_failure(args, outcome.error());
+  bool started = false;
+  auto outcome = run_process(p4_process(connection, true, args), [&] { started = true; });
+  if (!outcome) return run_failure(args, started, outcome.error());
   auto records = read_json_output(std::move(outcome.value()));
   if (!records) return reported_failure(args, records.error());
   log_p4_command(args, static_cast<long long>(records.value().size()), true, std::nullopt);
@@ -93,12 +97,20 @@ Result<std::vector<P4Record>> run_p4_json_cmd(const P4Connection& connection,
 
 Result<std::string> run_p4_text(const P4Connection& connection,
                                 const std::vector<std::string>& args) {
-  auto outcome = run_process(p4_process(connection, false, args));
-  if (!outcome) return start_failure(args, outcome.error());
+  auto output = run_p4_text_output(connection, args);
+  if (!output) return output.failure();
+  return std::move(output.value().text);
+}
+
+Result<TextOutput> run_p4_text_output(const P4Connection& connection,
+                                      const std::vector<std::string>& args) {
+  bool started = false;
+  auto outcome = run_process(p4_process(connection, false, args), [&] { started = true; });
+  if (!outcome) return run_failure(args, started, outcome.error());
   auto output = read_text_output(outcome.value());
   if (!output) return reported_failure(args, output.error());
   log_p4_command(args, output.value().line_count, true, std::nullopt);
-  return std::move(output.value().text);
+  return output;
 }
 
 Result<std::string> run_p4_streamed(const P4Connection& connection,
@@ -123,8 +135,8 @@ Result<std::string> run_p4_streamed(const P4Connection& connection,
   auto outcome = run_process_streaming(
       p4_process(connection, false, args), [&](std::string_view chunk) { lines.feed(chunk); },
       [&] { throttle.emplace(clock); });
-  // Without a throttle p4 never started; a failure after the start is a failed wait.
-  if (!outcome) return throttle ? fail(outcome.error()) : start_failure(args, outcome.error());
+  // Without a throttle p4 never started.
+  if (!outcome) return run_failure(args, throttle.has_value(), outcome.error());
   lines.finish();
 
   emit_transfer(op, throttle->line_count(), nullptr);
@@ -140,10 +152,11 @@ void log_p4_command(const std::vector<std::string>& args, long long count, bool 
                     const std::optional<std::string>& error) {
   AppHandle* handle = app_handle();
   if (!handle) return;
-  std::string command = "p4";
-  for (const std::string& arg : args) {
-    command += ' ';
-    command += arg;
+  // "p4 " and the arguments joined by blanks: the blank stays when there are none.
+  std::string command = "p4 ";
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    if (i > 0) command += ' ';
+    command += args[i];
   }
   std::string payload = "{\"cmd\":";
   append_json_string(payload, command);

@@ -5,30 +5,82 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <set>
+#include <system_error>
+#include <thread>
 
 namespace keep {
 
 namespace {
 
 constexpr std::size_t collect_read_size = 256 * 1024;
-constexpr std::size_t stream_read_size = 8192;
+// Reads return what is there, so a large size costs streamed lines no latency, only fewer wake-ups.
+constexpr std::size_t stream_read_size = 256 * 1024;
 constexpr std::size_t stdin_write_size = 64 * 1024;
+// A broken or hostile server can send without end; what one run keeps is bounded.
+constexpr std::size_t max_stderr_size = std::size_t{4} << 20;
 
-// A write to a pipe whose reader has gone must fail with EPIPE, not kill the program.
-void ignore_sigpipe() {
+void set_signal_action(int signal_number, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  sigaction(signal_number, &action, nullptr);
+}
+
+// A write to a pipe whose reader has gone must fail with EPIPE, not kill the program. An ignored
+// SIGCHLD (inherited, or set by a library) would reap children behind our back and make every
+// wait fail, so it goes back to the default before each start.
+void prepare_signals() {
   static std::once_flag once;
-  std::call_once(once, [] {
-    struct sigaction action {};
-    action.sa_handler = SIG_IGN;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGPIPE, &action, nullptr);
-  });
+  std::call_once(once, [] { set_signal_action(SIGPIPE, SIG_IGN); });
+  struct sigaction current {};
+  if (sigaction(SIGCHLD, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) {
+    set_signal_action(SIGCHLD, SIG_DFL);
+  }
+}
+
+// The children still running, each the leader of its own process group (they start a session).
+// Once the program is closing no child starts and the running ones are ended.
+class ChildRegistry {
+ public:
+  bool closing() {
+    std::lock_guard lock(mutex_);
+    return closing_;
+  }
+  // A child that started while the program began closing is ended at once.
+  void add(pid_t pid) {
+    std::lock_guard lock(mutex_);
+    running_.insert(pid);
+    if (closing_) kill(-pid, SIGKILL);
+  }
+  // Before the child is reaped, so that a pid that may be reused is never signalled.
+  void remove(pid_t pid) {
+    std::lock_guard lock(mutex_);
+    running_.erase(pid);
+  }
+  void close_all() {
+    std::lock_guard lock(mutex_);
+    closing_ = true;
+    for (pid_t pid : running_) kill(-pid, SIGKILL);
+  }
+
+ private:
+  std::mutex mutex_;
+  std::set<pid_t> running_;
+  bool closing_ = false;
+};
+
+ChildRegistry& children() {
+  static ChildRegistry registry;
+  return registry;
 }
 
 class FileDescriptor {
@@ -131,6 +183,33 @@ class SpawnSetup {
   posix_spawnattr_t attributes_;
 };
 
+// Every child: default SIGPIPE, no blocked signals, a session and process group of its own.
+Result<pid_t> spawn_with(SpawnSetup& setup, const std::string& program, const ProcessSpec& spec) {
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&setup.attributes_, &defaults);
+  sigset_t no_blocked_signals;
+  sigemptyset(&no_blocked_signals);
+  posix_spawnattr_setsigmask(&setup.attributes_, &no_blocked_signals);
+  posix_spawnattr_setflags(&setup.attributes_,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<std::string> arguments;
+  arguments.reserve(spec.args.size() + 1);
+  arguments.push_back(spec.program);
+  arguments.insert(arguments.end(), spec.args.begin(), spec.args.end());
+  std::vector<char*> argv = pointers_to(arguments);
+  std::vector<std::string> environment = child_environment(spec.extra_env);
+  std::vector<char*> envp = pointers_to(environment);
+
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, program.c_str(), &setup.actions_, &setup.attributes_,
+                                argv.data(), envp.data());
+  if (error != 0) return fail(system_error_text(error));
+  return pid;
+}
+
 struct RunningChild {
   pid_t pid;
   FileDescriptor stdin_pipe;  // closed when there is no input to feed
@@ -139,7 +218,8 @@ struct RunningChild {
 };
 
 Result<RunningChild> start_child(const ProcessSpec& spec) {
-  ignore_sigpipe();
+  if (children().closing()) return fail("the program is closing");
+  prepare_signals();
   const std::optional<std::string> program = find_program(spec.program);
   if (!program) return fail("program not found");
 
@@ -165,30 +245,12 @@ Result<RunningChild> start_child(const ProcessSpec& spec) {
   posix_spawn_file_actions_adddup2(&setup.actions_, output.value().write_end.get(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&setup.actions_, errors.value().write_end.get(), STDERR_FILENO);
 
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&setup.attributes_, &defaults);
-  sigset_t no_blocked_signals;
-  sigemptyset(&no_blocked_signals);
-  posix_spawnattr_setsigmask(&setup.attributes_, &no_blocked_signals);
-  posix_spawnattr_setflags(&setup.attributes_,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  auto pid = spawn_with(setup, *program, spec);
+  if (!pid) return pid.failure();
 
-  std::vector<std::string> arguments;
-  arguments.reserve(spec.args.size() + 1);
-  arguments.push_back(spec.program);
-  arguments.insert(arguments.end(), spec.args.begin(), spec.args.end());
-  std::vector<char*> argv = pointers_to(arguments);
-  std::vector<std::string> environment = child_environment(spec.extra_env);
-  std::vector<char*> envp = pointers_to(environment);
+  children().add(pid.value());
 
-  pid_t pid = 0;
-  const int error = posix_spawn(&pid, program->c_str(), &setup.actions_, &setup.attributes_,
-                                argv.data(), envp.data());
-  if (error != 0) return fail(system_error_text(error));
-
-  RunningChild child{pid, std::move(input.write_end), std::move(output.value().read_end),
+  RunningChild child{pid.value(), std::move(input.write_end), std::move(output.value().read_end),
                      std::move(errors.value().read_end)};
   if (child.stdin_pipe.is_open()) fcntl(child.stdin_pipe.get(), F_SETFL, O_NONBLOCK);
   return child;
@@ -211,14 +273,19 @@ ReadState read_some(FileDescriptor& fd, std::string& buffer, std::size_t size,
 }
 
 // Feeds standard input while both outputs are drained, so no pipe can block the child.
+// Past the caps the outputs are still drained, so the child never blocks, but no longer kept.
 Status pump(RunningChild& child, std::string_view input, std::size_t read_size,
-            const std::function<void(std::string_view)>& on_stdout, std::string& err,
-            int& stdin_write_error) {
+            std::size_t max_stdout, const std::function<void(std::string_view)>& on_stdout,
+            std::string& err, int& stdin_write_error, std::size_t& stdout_size) {
   std::size_t written = 0;
   if (child.stdin_pipe.is_open() && input.empty()) child.stdin_pipe.reset();
   std::string buffer;
+  const std::function<void(std::string_view)> on_stdout_within_cap = [&](std::string_view chunk) {
+    stdout_size += chunk.size();
+    if (max_stdout == 0 || stdout_size <= max_stdout) on_stdout(chunk);
+  };
   const std::function<void(std::string_view)> on_stderr = [&](std::string_view chunk) {
-    err.append(chunk);
+    err.append(chunk.substr(0, max_stderr_size - std::min(err.size(), max_stderr_size)));
   };
   while (child.stdout_pipe.is_open() || child.stderr_pipe.is_open() || child.stdin_pipe.is_open()) {
     pollfd fds[3];
@@ -236,7 +303,7 @@ Status pump(RunningChild& child, std::string_view input, std::size_t read_size,
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == child.stdout_pipe.get()) {
-        read_some(child.stdout_pipe, buffer, read_size, on_stdout);
+        read_some(child.stdout_pipe, buffer, read_size, on_stdout_within_cap);
       } else if (fds[i].fd == child.stderr_pipe.get()) {
         read_some(child.stderr_pipe, buffer, read_size, on_stderr);
       } else {
@@ -263,6 +330,28 @@ Result<int> wait_for(pid_t pid) {
   return status;
 }
 
+// For children whose output nobody reads: no pipes at all.
+Result<pid_t> start_unpiped(const ProcessSpec& spec, bool null_handles) {
+  if (children().closing()) return fail("the program is closing");
+  prepare_signals();
+  const std::optional<std::string> program = find_program(spec.program);
+  if (!program) return fail("program not found");
+  SpawnSetup setup;
+  if (null_handles) {
+    posix_spawn_file_actions_addopen(&setup.actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  return spawn_with(setup, *program, spec);
+}
+
+// Ends the child's process group (the child leads it) and reaps the child.
+void kill_group_and_reap(pid_t pid) {
+  children().remove(pid);
+  kill(-pid, SIGKILL);
+  (void)wait_for(pid);
+}
+
 Result<ProcessOutcome> run(const ProcessSpec& spec, std::size_t read_size,
                            const std::function<void(std::string_view)>& on_stdout,
                            const std::function<void()>& on_started) {
@@ -272,15 +361,21 @@ Result<ProcessOutcome> run(const ProcessSpec& spec, std::size_t read_size,
   if (on_started) on_started();
 
   ProcessOutcome outcome;
-  const Status pumped = pump(child, spec.stdin_data.value_or(""), read_size, on_stdout, outcome.err,
-                             outcome.stdin_write_error);
+  std::size_t stdout_size = 0;
+  const Status pumped = pump(child, spec.stdin_data.value_or(""), read_size, spec.max_stdout,
+                             on_stdout, outcome.err, outcome.stdin_write_error, stdout_size);
+  children().remove(child.pid);
   if (!pumped.ok()) {
-    // The pipes can no longer be served; end the child rather than leave it blocked on them.
-    kill(child.pid, SIGKILL);
+    // The pipes can no longer be served, or its output was refused; end the child and its own.
+    kill(-child.pid, SIGKILL);
   }
   auto status = wait_for(child.pid);
   if (!pumped.ok()) return pumped.failure();
   if (!status) return status.failure();
+  if (spec.max_stdout != 0 && stdout_size > spec.max_stdout) {
+    return fail("Output too large: more than " + std::to_string(spec.max_stdout >> 20) +
+                " MiB from " + spec.program);
+  }
   if (WIFSIGNALED(status.value())) {
     outcome.term_signal = WTERMSIG(status.value());
   } else {
@@ -291,10 +386,11 @@ Result<ProcessOutcome> run(const ProcessSpec& spec, std::size_t read_size,
 
 }  // namespace
 
-Result<ProcessOutcome> run_process(const ProcessSpec& spec) {
+Result<ProcessOutcome> run_process(const ProcessSpec& spec,
+                                   const std::function<void()>& on_started) {
   std::string out;
-  auto outcome =
-      run(spec, collect_read_size, [&](std::string_view chunk) { out.append(chunk); }, {});
+  auto outcome = run(
+      spec, collect_read_size, [&](std::string_view chunk) { out.append(chunk); }, on_started);
   if (outcome) outcome.value().out = std::move(out);
   return outcome;
 }
@@ -304,6 +400,61 @@ Result<ProcessOutcome> run_process_streaming(const ProcessSpec& spec,
                                              const std::function<void()>& on_started) {
   return run(spec, stream_read_size, on_stdout, on_started);
 }
+
+std::optional<std::string> find_on_path(const std::string& program) {
+  return find_program(program);
+}
+
+Status start_detached(const ProcessSpec& spec) {
+  auto pid = start_unpiped(spec, false);
+  if (!pid) return pid.failure();
+  try {
+    std::thread([child = pid.value()] { (void)wait_for(child); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the program runs all the same; init reaps it once we have exited.
+  }
+  return ok_status();
+}
+
+Result<LimitedRunEnd> run_with_time_limit(const ProcessSpec& spec, std::chrono::milliseconds limit,
+                                          const std::function<void()>& on_started) {
+  auto started = start_unpiped(spec, true);
+  if (!started) return started.failure();
+  const pid_t pid = started.value();
+  children().add(pid);
+  if (on_started) on_started();
+
+  // The child's pidfd becomes readable when it ends, so the wait needs no polling interval.
+  const FileDescriptor exit_signal(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  if (!exit_signal.is_open()) {
+    const int error = errno;
+    kill_group_and_reap(pid);
+    return fail(system_error_text(error));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd watch{exit_signal.get(), POLLIN, 0};
+    const int ready = poll(&watch, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    if (ready > 0) break;
+    if (ready < 0 && errno != EINTR) {
+      const int error = errno;
+      kill_group_and_reap(pid);
+      return fail(system_error_text(error));
+    }
+    if (ready == 0 && left.count() <= 0) {
+      kill_group_and_reap(pid);
+      return LimitedRunEnd::timed_out;
+    }
+  }
+  children().remove(pid);
+  auto status = wait_for(pid);
+  if (!status) return status.failure();
+  return LimitedRunEnd::exited;
+}
+
+void end_child_processes() { children().close_all(); }
 
 std::string system_error_text(int error_number) {
   char buffer[256];

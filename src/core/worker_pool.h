@@ -1,5 +1,7 @@
 #pragma once
-// The async task runtime: one worker per logical processor; a task runs to its end on one worker.
+// The async task runtime. Workers are started on demand: a task never waits behind running ones
+// while fewer than the cap are busy, so a hung task holds one thread and blocks nothing else.
+// A task runs to its end on one worker.
 
 #include <condition_variable>
 #include <deque>
@@ -12,7 +14,10 @@ namespace keep {
 
 class WorkerPool {
  public:
-  explicit WorkerPool(unsigned workers = std::thread::hardware_concurrency());
+  static constexpr unsigned default_max_workers = 256;
+
+  explicit WorkerPool(unsigned max_workers = default_max_workers);
+  // Drops the tasks that have not started and waits for the running ones.
   ~WorkerPool();
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
@@ -22,9 +27,11 @@ class WorkerPool {
  private:
   void work();
 
+  const unsigned max_workers_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
+  unsigned idle_ = 0;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/text_decoding.h"
 #include "shell/main_window.h"
 #include "shell/plugins.h"
 
@@ -50,7 +51,8 @@ void answer_chooser(GtkNativeDialog* dialog, gint response, PendingReply* pendin
     GSList* files = gtk_file_chooser_get_filenames(chooser);
     nlohmann::json paths = nlohmann::json::array();
     for (GSList* item = files; item != nullptr; item = item->next) {
-      paths.push_back(static_cast<const char*>(item->data));
+      // The page gets text: a name that is not UTF-8 is shown as the file manager shows it.
+      paths.push_back(decode_utf8_lossy(static_cast<const char*>(item->data)));
     }
     g_slist_free_full(files, g_free);
     if (pending->multiple) {

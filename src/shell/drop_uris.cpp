@@ -1,5 +1,6 @@
 #include "shell/drop_uris.h"
 
+#include "core/text_decoding.h"
 #include "shell/percent_decoding.h"
 
 namespace keep {
@@ -26,7 +27,10 @@ bool local_file_path(std::string_view uri, std::string& path) {
   }
   path = percent_decoded(encoded);
   // A NUL cannot be part of a path; such an entry is not a file.
-  return path.find('\0') == std::string::npos;
+  if (path.find('\0') != std::string::npos) return false;
+  // The page gets text: a name that is not UTF-8 is shown as the file manager shows it.
+  path = decode_utf8_lossy(path);
+  return true;
 }
 
 }  // namespace

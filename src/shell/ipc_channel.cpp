@@ -1,72 +1,100 @@
 #include "shell/ipc_channel.h"
 
+#include <sys/random.h>
 #include <webkit2/webkit2.h>
 
 #include "app_config.h"
+#include "core/json_text.h"
 #include "shell/grant_check.h"
 #include "shell/main_window.h"
-#include "shell/percent_decoding.h"
 #include "shell/shell_scheme.h"
 
 namespace keep {
 
 namespace {
 
-constexpr std::string_view command_prefix = "/cmd/";
-constexpr std::string_view operation_prefix = "/op/";
+constexpr const char* message_handler = "keep";
+constexpr std::string_view bytes_prefix = "/bytes/";
+constexpr std::string_view refused_text = "Refused: not the page of window \"main\"";
 
-SchemeResponse response_for(CommandResult result) {
+SchemeResponse scheme_error(int status, std::string_view text) {
   SchemeResponse response;
-  // Every answer goes to the page origin only; the channel is a different origin than the page.
+  response.status = status;
+  response.content_type = "text/plain; charset=utf-8";
+  response.body = text;
+  // The channel is a different origin than the page: its answers go to the page origin only.
   response.headers.emplace_back("Access-Control-Allow-Origin", std::string(config::page_origin));
-  switch (result.kind) {
-    case CommandResult::Kind::json:
-      response.content_type = "application/json";
-      break;
-    case CommandResult::Kind::bytes:
-      response.content_type = "application/octet-stream";
-      break;
-    case CommandResult::Kind::error:
-      response.status = 500;
-      response.content_type = "text/plain; charset=utf-8";
-      break;
-  }
-  response.body = std::move(result.body);
   return response;
 }
 
-std::string read_body(WebKitURISchemeRequest* request) {
-  std::string body;
-  GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
-  if (stream == nullptr) return body;
-  char buffer[16384];
-  gssize count = 0;
-  while ((count = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr)) > 0) {
-    body.append(buffer, static_cast<std::size_t>(count));
-  }
-  g_object_unref(stream);
-  return body;
+bool page_is_shown(WebKitWebView* main_view) {
+  const char* page_uri = main_view ? webkit_web_view_get_uri(main_view) : nullptr;
+  return page_uri != nullptr && config::on_page_origin(page_uri);
 }
 
-// Only the page, from its own origin in the view of the window "main", reaches native code.
+// Only the page, from its own origin in the view of the window "main", fetches byte answers.
 bool from_the_page(WebKitURISchemeRequest* request, WebKitWebView* main_view) {
-  if (main_view == nullptr || webkit_uri_scheme_request_get_web_view(request) != main_view) {
+  if (webkit_uri_scheme_request_get_web_view(request) != main_view || !page_is_shown(main_view)) {
     return false;
   }
-  const char* page_uri = webkit_web_view_get_uri(main_view);
-  if (page_uri == nullptr || !config::on_page_origin(page_uri)) return false;
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   const char* origin = headers ? soup_message_headers_get_one(headers, "Origin") : nullptr;
   return origin != nullptr && std::string_view(origin) == config::page_origin &&
          g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") == 0;
 }
 
+std::string text_field(const nlohmann::json& message, const char* key) {
+  auto found = message.find(key);
+  return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+// Keeps a script message's reply, and the context its answer is made in, until it is sent.
+class HeldReply {
+ public:
+  HeldReply(WebKitScriptMessageReply* reply, JSCContext* context)
+      : reply_(webkit_script_message_reply_ref(reply), webkit_script_message_reply_unref),
+        context_(JSC_CONTEXT(g_object_ref(context)), g_object_unref) {}
+
+  // Main thread only.
+  void send(const std::string& text) const {
+    JSCValue* value = jsc_value_new_string(context_.get(), text.c_str());
+    webkit_script_message_reply_return_value(reply_.get(), value);
+    g_object_unref(value);
+  }
+
+ private:
+  std::shared_ptr<WebKitScriptMessageReply> reply_;
+  std::shared_ptr<JSCContext> context_;
+};
+
 }  // namespace
+
+std::string random_token() {
+  unsigned char bits[16];
+  std::size_t filled = 0;
+  while (filled < sizeof bits) {
+    const ssize_t got = getrandom(bits + filled, sizeof bits - filled, 0);
+    if (got > 0) filled += static_cast<std::size_t>(got);
+  }
+  static constexpr char hex[] = "0123456789abcdef";
+  std::string token;
+  for (unsigned char bit : bits) {
+    token += hex[bit >> 4];
+    token += hex[bit & 0xf];
+  }
+  return token;
+}
 
 IpcChannel::IpcChannel(CommandHost& host, CommandHandler handler,
                        const std::vector<Plugin>& plugins, std::span<const config::Grant> grants,
-                       std::shared_ptr<MainThreadQueue> queue, MainWindow& window)
-    : host_(host), handler_(handler), grants_(grants), queue_(std::move(queue)), window_(window) {
+                       std::shared_ptr<MainThreadQueue> queue, MainWindow& window,
+                       std::string token)
+    : host_(host),
+      handler_(handler),
+      grants_(grants),
+      queue_(std::move(queue)),
+      window_(window),
+      token_(std::move(token)) {
   for (const Plugin& plugin : plugins) {
     for (const auto& [name, operation] : plugin.operations) {
       operations_[plugin.group][name] = operation;
@@ -74,67 +102,107 @@ IpcChannel::IpcChannel(CommandHost& host, CommandHandler handler,
   }
 }
 
-void IpcChannel::register_scheme(WebKitWebContext* web_context) {
-  register_shell_scheme<IpcChannel, &IpcChannel::handle>(web_context,
-                                                         std::string(config::ipc_scheme), this);
+void IpcChannel::register_channel(WebKitWebContext* web_context,
+                                  WebKitUserContentManager* content) {
+  register_shell_scheme<IpcChannel, &IpcChannel::answer_bytes>(
+      web_context, std::string(config::ipc_scheme), this);
+  webkit_user_content_manager_register_script_message_handler_with_reply(content, message_handler,
+                                                                         nullptr);
+  // A page that goes away never fetches the byte answers it was given.
+  g_signal_connect(window_.web_view(), "load-changed",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, IpcChannel* channel) {
+                     if (event == WEBKIT_LOAD_STARTED) channel->byte_answers_.clear();
+                   }),
+                   this);
+  g_signal_connect(content, "script-message-with-reply-received::keep",
+                   G_CALLBACK(+[](WebKitUserContentManager*, JSCValue* message,
+                                  WebKitScriptMessageReply* reply, IpcChannel* channel) {
+                     channel->receive(message, reply);
+                     return TRUE;
+                   }),
+                   this);
 }
 
-void IpcChannel::handle(WebKitURISchemeRequest* request) {
+std::string IpcChannel::reply_text(CommandResult result) {
+  switch (result.kind) {
+    case CommandResult::Kind::json:
+      return "{\"value\":" + result.body + "}";
+    case CommandResult::Kind::bytes: {
+      std::string id = random_token();
+      byte_answers_[id] = std::move(result.body);
+      return "{\"bytes\":\"" + id + "\"}";
+    }
+    case CommandResult::Kind::error:
+      break;
+  }
+  return "{\"error\":" + json_string(result.body) + "}";
+}
+
+void IpcChannel::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
+  auto held = std::make_shared<HeldReply>(reply, jsc_value_get_context(message));
+  const Reply answer = [this, held](CommandResult result) { held->send(reply_text(result)); };
+
+  nlohmann::json call;
+  if (jsc_value_is_string(message)) {
+    char* text = jsc_value_to_string(message);
+    call = nlohmann::json::parse(text, nullptr, false);
+    g_free(text);
+  }
+  // Frames other than the main one, and other pages, do not have the token.
+  if (!call.is_object() || text_field(call, "token") != token_ ||
+      !page_is_shown(window_.web_view())) {
+    answer(CommandResult::error(std::string(refused_text)));
+    return;
+  }
+  auto args = call.find("args");
+  if (args == call.end() || !args->is_object()) {
+    answer(CommandResult::error("Invalid arguments: not a JSON object"));
+    return;
+  }
+  const std::string kind = text_field(call, "kind");
+  if (kind == "cmd") {
+    run_command(text_field(call, "name"), std::move(*args), answer);
+  } else if (kind == "op") {
+    run_operation(text_field(call, "group"), text_field(call, "name"), *args, answer);
+  } else {
+    answer(CommandResult::error("Unknown kind of call"));
+  }
+}
+
+void IpcChannel::answer_bytes(WebKitURISchemeRequest* request) {
   if (!from_the_page(request, window_.web_view())) {
-    SchemeResponse refused =
-        response_for(CommandResult::error("Refused: not the page of window \"main\""));
-    refused.status = 403;
-    finish_scheme_request(request, std::move(refused));
+    finish_scheme_request(request, scheme_error(403, refused_text));
     return;
   }
   const std::string_view path = webkit_uri_scheme_request_get_path(request);
-  const std::string body = read_body(request);
-  nlohmann::json args =
-      body.empty() ? nlohmann::json::object() : nlohmann::json::parse(body, nullptr, false);
-  if (!args.is_object()) {
-    finish_scheme_request(
-        request, response_for(CommandResult::error("Invalid arguments: not a JSON object")));
+  auto found = path.substr(0, bytes_prefix.size()) == bytes_prefix
+                   ? byte_answers_.find(path.substr(bytes_prefix.size()))
+                   : byte_answers_.end();
+  if (found == byte_answers_.end()) {
+    finish_scheme_request(request, scheme_error(404, "Unknown channel path"));
     return;
   }
-
-  if (path.substr(0, command_prefix.size()) == command_prefix) {
-    run_command(request, percent_decoded(path.substr(command_prefix.size())), std::move(args));
-    return;
-  }
-  if (path.substr(0, operation_prefix.size()) == operation_prefix) {
-    const std::string_view rest = path.substr(operation_prefix.size());
-    const std::size_t slash = rest.find('/');
-    if (slash != std::string_view::npos) {
-      run_operation(request, percent_decoded(rest.substr(0, slash)),
-                    percent_decoded(rest.substr(slash + 1)), args);
-      return;
-    }
-  }
-  SchemeResponse unknown = response_for(CommandResult::error("Unknown channel path"));
-  unknown.status = 404;
-  finish_scheme_request(request, std::move(unknown));
+  SchemeResponse response = scheme_error(200, "");
+  response.content_type = "application/octet-stream";
+  response.body = std::move(found->second);
+  byte_answers_.erase(found);
+  finish_scheme_request(request, std::move(response));
 }
 
-void IpcChannel::run_command(WebKitURISchemeRequest* request, std::string name,
-                             nlohmann::json args) {
-  HeldRequest held = hold_request(request);
+void IpcChannel::run_command(std::string name, nlohmann::json args, const Reply& reply) {
   std::string requested = name;
-  const bool started =
-      handler_(host_, CommandRequest{std::move(name), std::move(args)},
-               [queue = queue_, held](CommandResult result) {
-                 // Through the same FIFO as the events this command emitted before answering.
-                 queue->post([held, result = std::move(result)]() mutable {
-                   finish_scheme_request(held.get(), response_for(std::move(result)));
-                 });
-               });
-  if (!started) {
-    finish_scheme_request(request,
-                          response_for(CommandResult::error(command_not_found(requested))));
-  }
+  const bool started = handler_(
+      host_, CommandRequest{std::move(name), std::move(args)},
+      [queue = queue_, reply](CommandResult result) {
+        // Through the same FIFO as the events this command emitted
+        // before answering.
+        queue->post([reply, result = std::move(result)]() mutable { reply(std::move(result)); });
+      });
+  if (!started) reply(CommandResult::error(command_not_found(requested)));
 }
 
-void IpcChannel::run_operation(WebKitURISchemeRequest* request, const std::string& group,
-                               const std::string& operation, const nlohmann::json& args) {
+void IpcChannel::run_operation(const std::string& group, const std::string& operation,
+                               const nlohmann::json& args, Reply reply) {
   Status granted = check_grant(grants_, group, operation, window_.label());
   const auto found_group = operations_.find(group);
   const bool known = found_group != operations_.end() &&
@@ -142,13 +210,10 @@ void IpcChannel::run_operation(WebKitURISchemeRequest* request, const std::strin
   if (!granted || !known) {
     const std::string text =
         granted ? group + "." + operation + " is not an operation of the shell" : granted.error();
-    finish_scheme_request(request, response_for(CommandResult::error(text)));
+    reply(CommandResult::error(text));
     return;
   }
-  HeldRequest held = hold_request(request);
-  found_group->second.find(operation)->second(window_, args, [held](CommandResult result) {
-    finish_scheme_request(held.get(), response_for(std::move(result)));
-  });
+  found_group->second.find(operation)->second(window_, args, std::move(reply));
 }
 
 }  // namespace keep

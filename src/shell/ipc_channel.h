@@ -1,7 +1,9 @@
 #pragma once
-// The page's channel to native code: `POST ipc://localhost/cmd/<command>` runs a program command,
-// `POST ipc://localhost/op/<group>/<operation>` a shell or plugin operation (grant list applied).
-// The body is the JSON argument object. Answers: JSON, raw bytes (octet-stream) or an error text.
+// The page's channel to native code. A call is a script message with reply, posted by the page API
+// of the main frame: the JSON text {"token","kind":"cmd"|"op","name","group"?,"args":{...}} runs a
+// program command, or a shell or plugin operation (grant list applied). The reply is a JSON text:
+// {"value":...}, {"error":"text"}, or {"bytes":"<id>"} for raw bytes, which the page then fetches
+// once with `POST ipc://localhost/bytes/<id>`.
 
 #include <map>
 #include <memory>
@@ -16,25 +18,37 @@
 
 typedef struct _WebKitWebContext WebKitWebContext;
 typedef struct _WebKitURISchemeRequest WebKitURISchemeRequest;
+typedef struct _WebKitUserContentManager WebKitUserContentManager;
+typedef struct _WebKitScriptMessageReply WebKitScriptMessageReply;
+typedef struct _JSCValue JSCValue;
 
 namespace keep {
 
 using CommandHandler = bool (*)(CommandHost&, CommandRequest, Respond);
 
+// 128 random bits as hex: the page API's token, and the names of byte answers.
+std::string random_token();
+
 class IpcChannel {
  public:
+  // Only messages carrying `token` are calls; the page API of the main frame alone knows it.
   IpcChannel(CommandHost& host, CommandHandler handler, const std::vector<Plugin>& plugins,
              std::span<const config::Grant> grants, std::shared_ptr<MainThreadQueue> queue,
-             MainWindow& window);
+             MainWindow& window, std::string token);
 
-  // `this` must outlive the web context.
-  void register_scheme(WebKitWebContext* web_context);
+  // `this` must outlive the web context and the content manager.
+  void register_channel(WebKitWebContext* web_context, WebKitUserContentManager* content);
 
  private:
-  void handle(WebKitURISchemeRequest* request);
-  void run_command(WebKitURISchemeRequest* request, std::string name, nlohmann::json args);
-  void run_operation(WebKitURISchemeRequest* request, const std::string& group,
-                     const std::string& operation, const nlohmann::json& args);
+  using Reply = std::function<void(CommandResult)>;
+
+  void receive(JSCValue* message, WebKitScriptMessageReply* reply);
+  void answer_bytes(WebKitURISchemeRequest* request);
+  void run_command(std::string name, nlohmann::json args, const Reply& reply);
+  void run_operation(const std::string& group, const std::string& operation,
+                     const nlohmann::json& args, Reply reply);
+  // The reply's JSON text; raw bytes are kept until the page fetches them.
+  std::string reply_text(CommandResult result);
 
   CommandHost& host_;
   CommandHandler handler_;
@@ -43,6 +57,8 @@ class IpcChannel {
   std::span<const config::Grant> grants_;
   std::shared_ptr<MainThreadQueue> queue_;
   MainWindow& window_;
+  const std::string token_;
+  std::map<std::string, std::string, std::less<>> byte_answers_;  // main thread only
 };
 
 }  // namespace keep

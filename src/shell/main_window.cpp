@@ -41,6 +41,11 @@ MainWindow::MainWindow(const AppContext& context, WebKitWebContext* web_context,
 
   WebKitSettings* settings = webkit_settings_new();
   webkit_settings_set_enable_javascript(settings, TRUE);
+  // Composited layers cost the web process over 100 MB and a hundred threads under software GL,
+  // and delay the first paint. WebGL keeps working without them (its frames are copied into the
+  // page), which the 3D viewer is the one user of.
+  webkit_settings_set_hardware_acceleration_policy(settings,
+                                                   WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   view_ = WEBKIT_WEB_VIEW(g_object_new(
       WEBKIT_TYPE_WEB_VIEW, "web-context", web_context, "user-content-manager", content, "settings",
       settings, "is-controlled-by-automation", controlled_by_automation, nullptr));

@@ -3,23 +3,33 @@
   "use strict";
   const channel = "ipc://localhost";
   const dragDropEvent = "keep://drag-drop";
+  const updaterDownloadEvent = "keep://updater-download";
   const dragRegionAttribute = "data-keep-drag-region";
+  // Known to this frame only: the shell answers no call without it.
+  const token = "__KEEP_CHANNEL_TOKEN__";
 
-  // One request per call; a rejected call rejects with the native text as a plain string.
-  async function post(path, args) {
-    const response = await fetch(channel + path, {
-      method: "POST",
-      body: JSON.stringify(args ?? {}),
-    });
+  // Taken before any page script runs, so nothing the page changes later sees a call.
+  const handler = window.webkit.messageHandlers.keep;
+  const postMessage = handler.postMessage;
+  const apply = Reflect.apply;
+  const stringify = JSON.stringify;
+  const parse = JSON.parse;
+  const fetchBytes = window.fetch.bind(window);
+
+  // One script message per call; a rejected call rejects with the native text as a plain string.
+  // Raw bytes are fetched from the channel once the answer names them.
+  async function call(kind, group, name, args) {
+    const message = stringify({ token, kind, group, name, args: args ?? {} });
+    const answer = parse(await apply(postMessage, handler, [message]));
+    if ("error" in answer) throw answer.error;
+    if (!("bytes" in answer)) return answer.value;
+    const response = await fetchBytes(channel + "/bytes/" + answer.bytes, { method: "POST" });
     if (!response.ok) throw await response.text();
-    const type = response.headers.get("content-type") ?? "";
-    if (type.startsWith("application/octet-stream")) return response.arrayBuffer();
-    return JSON.parse(await response.text());
+    return response.arrayBuffer();
   }
 
-  const invoke = (command, args) => post("/cmd/" + encodeURIComponent(command), args);
-  const shell = (group, operation, args) =>
-    post("/op/" + encodeURIComponent(group) + "/" + encodeURIComponent(operation), args);
+  const invoke = (command, args) => call("cmd", undefined, command, args);
+  const shell = (group, operation, args) => call("op", group, operation, args);
 
   const listeners = new Map();
 
@@ -51,6 +61,19 @@
     }
   }
   Object.defineProperty(window, "__keepShellEmit", { value: emit });
+
+  // The events of one download reach `onEvent` ({event: "Started" | "Progress" | "Finished", data})
+  // until the call settles.
+  async function downloadAndInstall(onEvent) {
+    const unlisten = onEvent
+      ? await listen(updaterDownloadEvent, ({ payload }) => onEvent(payload))
+      : () => {};
+    try {
+      return await shell("updater", "download-and-install");
+    } finally {
+      unlisten();
+    }
+  }
 
   const mainWindow = Object.freeze({
     label: "main",
@@ -122,7 +145,7 @@
         check: () => shell("updater", "check"),
         download: () => shell("updater", "download"),
         install: () => shell("updater", "install"),
-        downloadAndInstall: () => shell("updater", "download-and-install"),
+        downloadAndInstall,
       }),
     }),
   });

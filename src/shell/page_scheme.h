@@ -1,6 +1,7 @@
 #pragma once
 // The page origin: every request is answered from the compiled-in page files, HTML with the
-// release content-security policy. Files are decompressed on a worker, anew for every request.
+// release content-security policy. Files are decompressed on workers of their own, anew for every
+// request, so the page never waits behind commands.
 
 #include <memory>
 
@@ -16,8 +17,8 @@ struct AppContext;
 
 class PageScheme {
  public:
-  PageScheme(const AppContext& context, WorkerPool& pool, std::shared_ptr<MainThreadQueue> queue)
-      : context_(context), pool_(pool), queue_(std::move(queue)) {}
+  PageScheme(const AppContext& context, std::shared_ptr<MainThreadQueue> queue)
+      : context_(context), queue_(std::move(queue)) {}
 
   // `this` must outlive the web context.
   void register_scheme(WebKitWebContext* web_context);
@@ -25,9 +26,11 @@ class PageScheme {
  private:
   void answer(WebKitURISchemeRequest* request);
 
+  static constexpr unsigned file_workers = 2;
+
   const AppContext& context_;
-  WorkerPool& pool_;
   std::shared_ptr<MainThreadQueue> queue_;
+  WorkerPool pool_{file_workers};
 };
 
 }  // namespace keep

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <string>
 
+#include "core/process.h"
 #include "core/worker_pool.h"
 #include "shell/automation.h"
 #include "shell/file_drops.h"
@@ -36,10 +37,14 @@ WebKitWebContext* new_web_context(const config::Identity& identity) {
   return web_context;
 }
 
-WebKitUserContentManager* new_content_with_page_api() {
+// The page API goes into the main frame only, with the channel's token that no other frame has.
+WebKitUserContentManager* new_content_with_page_api(const std::string& channel_token) {
   WebKitUserContentManager* content = webkit_user_content_manager_new();
+  std::string source = page_api_script();
+  constexpr std::string_view placeholder = "__KEEP_CHANNEL_TOKEN__";
+  source.replace(source.find(placeholder), placeholder.size(), channel_token);
   WebKitUserScript* script =
-      webkit_user_script_new(page_api_script(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                              WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
   webkit_user_content_manager_add_script(content, script);
   webkit_user_script_unref(script);
@@ -84,10 +89,10 @@ Result<int> ShellBuilder::run(AppContext context) && {
   }
 
   WebKitWebContext* web_context = new_web_context(context.identity);
-  WebKitUserContentManager* content = new_content_with_page_api();
+  const std::string channel_token = random_token();
+  WebKitUserContentManager* content = new_content_with_page_api(channel_token);
   const bool automated = automation_requested();
   MainWindow window(context, web_context, content, std::move(link_handlers), automated);
-  g_object_unref(content);
   if (automated) allow_automation(web_context, window, context.identity);
 
   auto queue = std::make_shared<MainThreadQueue>();
@@ -97,15 +102,18 @@ Result<int> ShellBuilder::run(AppContext context) && {
 
   WorkerPool pool;
   CommandHost host{*state_, pool};
-  IpcChannel channel(host, handler_, plugins, context.grants, queue, window);
-  channel.register_scheme(web_context);
-  PageScheme page_scheme(context, pool, queue);
+  IpcChannel channel(host, handler_, plugins, context.grants, queue, window, channel_token);
+  channel.register_channel(web_context, content);
+  g_object_unref(content);
+  PageScheme page_scheme(context, queue);
   page_scheme.register_scheme(web_context);
 
   window.on_destroyed([] { gtk_main_quit(); });
   if (setup_) setup_(std::make_shared<ShellAppHandle>(queue, events));
   window.load_start_page();
   gtk_main();
+  // The program ends now: no queued command starts and no p4 outlives the window.
+  end_child_processes();
   g_object_unref(web_context);
   return shell_exit_code;
 }

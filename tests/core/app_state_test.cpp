@@ -47,14 +47,15 @@ TEST(GetConnection, CopiesTakenDuringReplacementsAreNeverAMix) {
   EXPECT_EQ(mixed, 0);
 }
 
-TEST(AppState, SettingTheClientNeedsTheGenerationItWasReadAt) {
+TEST(AppState, SettingTheClientNeedsTheConnectionOfItsGeneration) {
   AppState state;
   state.replace({"localhost:1666", "ann", "old", "/old"});
   const std::uint64_t generation = state.generation();
   EXPECT_TRUE(state.set_client_if_generation(generation, "new", "/new"));
   EXPECT_EQ(state.copy(), (P4Connection{"localhost:1666", "ann", "new", "/new"}));
-  // A second writer that read the same generation lost the race.
-  EXPECT_FALSE(state.set_client_if_generation(generation, "other", "/other"));
+  // Another switch from the same generation is no replacement: the last to store wins.
+  EXPECT_TRUE(state.set_client_if_generation(generation, "other", "/other"));
+  EXPECT_EQ(state.copy(), (P4Connection{"localhost:1666", "ann", "other", "/other"}));
 
   const std::uint64_t before_logout = state.generation();
   state.replace({});

@@ -2,6 +2,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <set>
 
 #include <gtest/gtest.h>
@@ -9,7 +11,7 @@
 namespace keep {
 namespace {
 
-TEST(WorkerPool, RunsAsManyTasksAtOnceAsItHasWorkers) {
+TEST(WorkerPool, RunsAsManyTasksAtOnceAsItMayHaveWorkers) {
   constexpr unsigned workers = 4;
   std::mutex mutex;
   std::condition_variable all_arrived;
@@ -27,28 +29,69 @@ TEST(WorkerPool, RunsAsManyTasksAtOnceAsItHasWorkers) {
         all_arrived.wait_for(lock, std::chrono::minutes(1), [&] { return arrived == workers; });
       });
     }
+    std::unique_lock lock(mutex);
+    all_arrived.wait_for(lock, std::chrono::minutes(1), [&] { return arrived == workers; });
   }
   EXPECT_EQ(arrived, workers);
   EXPECT_EQ(threads.size(), workers);
   EXPECT_FALSE(threads.contains(std::this_thread::get_id()));
 }
 
-TEST(WorkerPool, RunsEveryQueuedTaskBeforeItGoesAway) {
-  std::atomic<int> ran = 0;
+TEST(WorkerPool, HungTasksHoldBackNothingElse) {
+  // More hung tasks than this machine has processors: the pool grows past them.
+  const unsigned hung = std::thread::hardware_concurrency() + 2;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  std::promise<void> other_ran;
   {
-    WorkerPool pool(2);
-    for (int i = 0; i < 1000; ++i) pool.submit([&] { ++ran; });
+    WorkerPool pool;
+    for (unsigned i = 0; i < hung; ++i) pool.submit([released] { released.wait(); });
+    pool.submit([&] { other_ran.set_value(); });
+    EXPECT_EQ(other_ran.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
+    release.set_value();
   }
-  EXPECT_EQ(ran, 1000);
+}
+
+// Sets its promise when destroyed: tells when a queued task was dropped or has run.
+struct DropSignal {
+  explicit DropSignal(std::shared_ptr<std::promise<void>> promise) : promise(std::move(promise)) {}
+  DropSignal(DropSignal&&) = default;
+  DropSignal(const DropSignal& other) = default;
+  ~DropSignal() {
+    if (promise.use_count() == 1) promise->set_value();
+  }
+  std::shared_ptr<std::promise<void>> promise;
+};
+
+TEST(WorkerPool, DropsQueuedTasksAndWaitsForRunningOnesWhenItGoesAway) {
+  std::promise<void> running_started;
+  std::promise<void> release_running;
+  auto dropped = std::make_shared<std::promise<void>>();
+  std::future<void> dropped_future = dropped->get_future();
+  std::atomic<bool> running_ended = false;
+  std::atomic<bool> queued_ran = false;
+  auto pool = std::make_unique<WorkerPool>(1);
+  pool->submit([&, released = release_running.get_future().share()] {
+    running_started.set_value();
+    released.wait();
+    running_ended = true;
+  });
+  pool->submit([&queued_ran, signal = DropSignal(std::move(dropped))] { queued_ran = true; });
+  running_started.get_future().wait();
+  std::thread closer([&] { pool.reset(); });
+  // The queued task is gone before the running one may end.
+  dropped_future.wait();
+  release_running.set_value();
+  closer.join();
+  EXPECT_TRUE(running_ended);
+  EXPECT_FALSE(queued_ran);
 }
 
 TEST(WorkerPool, ZeroWorkersStillRunsTasks) {
-  std::atomic<int> ran = 0;
-  {
-    WorkerPool pool(0);
-    pool.submit([&] { ++ran; });
-  }
-  EXPECT_EQ(ran, 1);
+  std::promise<void> ran;
+  WorkerPool pool(0);
+  pool.submit([&] { ran.set_value(); });
+  EXPECT_EQ(ran.get_future().wait_for(std::chrono::minutes(1)), std::future_status::ready);
 }
 
 }  // namespace

@@ -44,11 +44,49 @@ await withProgram(async (session) => {
     );
   }
 
-  // An argument body that is not an object is refused by the shell before any command runs.
-  const notObject = await session.run(`
-    const response = await fetch("ipc://localhost/cmd/probe_echo", { method: "POST", body: "[1]" });
-    return { ok: response.ok, text: await response.text() };`);
-  assert.deepEqual(notObject, {
-    value: { ok: false, text: "Invalid arguments: not a JSON object" },
+  // Arguments that are not an object are refused by the shell before any command runs.
+  assert.deepEqual(await session.run("return window.keepShell.invoke('probe_echo', [1]);"), {
+    rejected: "Invalid arguments: not a JSON object",
+  });
+
+  // Only the page API of the main frame is heard: not a frame of the page's own origin, not a
+  // worker, not a message without the page API's token, not a byte answer nobody was given.
+  const refused = 'Refused: not the page of window "main"';
+  const others = await session.run(`
+    const message = JSON.stringify({ kind: "cmd", name: "probe_echo", args: {} });
+    const attempt = (promise) => promise.then((value) => ({ value }), (error) => String(error));
+    const frame = document.createElement("iframe");
+    document.body.append(frame);
+    const inFrame = frame.contentWindow;
+    const worker = new Worker(URL.createObjectURL(new Blob([\`
+      onmessage = async () => {
+        try {
+          const response = await fetch("ipc://localhost/cmd/probe_echo", { method: "POST", body: "{}" });
+          postMessage("answered " + response.status);
+        } catch (error) {
+          postMessage("failed");
+        }
+      };\`])));
+    const fromWorker = new Promise((resolve) => { worker.onmessage = (event) => resolve(event.data); });
+    worker.postMessage(null);
+    const fetched = (target, path) =>
+      attempt(target.fetch("ipc://localhost" + path, { method: "POST", body: "{}" })
+        .then(async (response) => response.status + " " + (await response.text())));
+    const result = {
+      frameMessage: await attempt(inFrame.webkit.messageHandlers.keep.postMessage(message)),
+      mainMessage: await attempt(window.webkit.messageHandlers.keep.postMessage(message)),
+      frameFetch: await fetched(inFrame, "/cmd/probe_echo"),
+      unknownBytes: await fetched(window, "/bytes/0123456789abcdef0123456789abcdef"),
+      worker: await fromWorker,
+    };
+    frame.remove();
+    worker.terminate();
+    return result;`);
+  assert.deepEqual(others.value, {
+    frameMessage: { value: JSON.stringify({ error: refused }) },
+    mainMessage: { value: JSON.stringify({ error: refused }) },
+    frameFetch: { value: "404 Unknown channel path" },
+    unknownBytes: { value: "404 Unknown channel path" },
+    worker: "answered 404",
   });
 });

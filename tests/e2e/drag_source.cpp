@@ -23,6 +23,11 @@ void provide_uris(GtkWidget*, GdkDragContext*, GtkSelectionData* data, guint, gu
 int main(int argc, char** argv) {
   gtk_init(&argc, &argv);
   for (int i = 1; i < argc; ++i) {
+    // A URI is offered as given: the way to offer names whose bytes are not UTF-8.
+    if (g_str_has_prefix(argv[i], "file:")) {
+      uris.emplace_back(argv[i]);
+      continue;
+    }
     gchar* uri = g_filename_to_uri(argv[i], nullptr, nullptr);
     uris.emplace_back(uri);
     g_free(uri);

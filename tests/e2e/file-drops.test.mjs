@@ -11,7 +11,10 @@ import { drag, path, until, windowCentre } from "./x-display.mjs";
 await withProgram(async (session, home) => {
   const files = [join(home.env.HOME, "a b.txt"), join(home.env.HOME, "\u00fcber #1.uasset")];
   for (const file of files) writeFileSync(file, "x");
-  const source = spawn(join(dirname(binary), "keep-drag-source"), files, { stdio: "ignore" });
+  // A name whose bytes are not UTF-8 arrives as the file manager shows it.
+  const offered = [...files, `file://${encodeURI(home.env.HOME)}/%FFraw.txt`];
+  const paths = [...files, join(home.env.HOME, "\ufffdraw.txt")];
+  const source = spawn(join(dirname(binary), "keep-drag-source"), offered, { stdio: "ignore" });
   try {
     const from = await windowCentre("^keep-drag-source$");
     const target = await windowCentre("^Corvane Keep$");
@@ -33,8 +36,8 @@ await withProgram(async (session, home) => {
       const seen = await events();
       return seen.some((event) => event.type === "drop") && seen;
     });
-    assert.deepEqual(dropped[0], { type: "enter", paths: files });
-    assert.deepEqual(dropped.at(-1), { type: "drop", paths: files });
+    assert.deepEqual(dropped[0], { type: "enter", paths });
+    assert.deepEqual(dropped.at(-1), { type: "drop", paths });
     assert.ok(dropped.length >= 3);
     for (const event of dropped.slice(1, -1)) assert.deepEqual(event, { type: "over" });
 
@@ -45,7 +48,7 @@ await withProgram(async (session, home) => {
       const seen = await events();
       return seen.some((event) => event.type === "leave") && seen;
     });
-    assert.deepEqual(left[0], { type: "enter", paths: files });
+    assert.deepEqual(left[0], { type: "enter", paths });
     assert.deepEqual(left.at(-1), { type: "leave" });
     assert.ok(!left.some((event) => event.type === "drop"));
 

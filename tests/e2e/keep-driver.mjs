@@ -11,11 +11,18 @@ if (!binary) throw new Error("KEEP_BINARY must name the built corvane-keep");
 // Without a display the program cannot start and the driver would wait for it until the time-out.
 if (!process.env.DISPLAY) throw new Error("no DISPLAY: run the real-window tests under xvfb-run");
 
-function freePort() {
+// Each driver gets an address of its own in the loopback range, so two tests that pick the same
+// free port at once cannot end up talking to one another's driver.
+function privateLoopbackHost() {
+  const byte = () => 1 + Math.floor(Math.random() * 254);
+  return `127.${byte()}.${byte()}.${byte()}`;
+}
+
+function freePort(host) {
   return new Promise((resolve, reject) => {
     const server = createServer();
     server.once("error", reject);
-    server.listen(0, "127.0.0.1", () => {
+    server.listen(0, host, () => {
       const { port } = server.address();
       server.close(() => resolve(port));
     });
@@ -86,9 +93,29 @@ export class Session {
     await this.request("POST", `/element/${id}/value`, { text });
   }
 
-  // The window's content as PNG bytes.
+  // The window's content as PNG bytes. The view composites no layers, and then hands out a
+  // snapshot only after its next paint, which a page at rest never makes: meanwhile one pixel
+  // changes by far less than one colour level, which makes paints without changing the picture.
   async screenshot() {
-    return Buffer.from(await this.request("GET", "/screenshot"), "base64");
+    await this.execute(`
+      const pixel = document.createElement("div");
+      pixel.style = "position: fixed; left: 0; top: 0; width: 1px; height: 1px; " +
+        "pointer-events: none; z-index: 2147483647";
+      document.documentElement.append(pixel);
+      let dark = false;
+      const timer = setInterval(() => {
+        dark = !dark;
+        pixel.style.background = dark ? "rgba(0, 0, 0, 0.001)" : "rgba(255, 255, 255, 0.001)";
+      }, 10);
+      window.__keepRepaint = () => {
+        clearInterval(timer);
+        pixel.remove();
+      };`);
+    try {
+      return Buffer.from(await this.request("GET", "/screenshot"), "base64");
+    } finally {
+      await this.execute("window.__keepRepaint(); delete window.__keepRepaint;");
+    }
   }
 
   // Loads the page again; resolves once it has rendered.
@@ -150,12 +177,13 @@ class Driver {
 // that ends before it answers is started again on another port.
 async function startDriver(env) {
   for (;;) {
-    const port = await freePort();
-    const child = spawn("WebKitWebDriver", [`--port=${port}`, "--host=127.0.0.1"], {
+    const host = privateLoopbackHost();
+    const port = await freePort(host);
+    const child = spawn("WebKitWebDriver", [`--port=${port}`, `--host=${host}`], {
       env: { ...process.env, ...env },
       stdio: ["ignore", "inherit", "inherit"],
     });
-    const driver = new Driver(child, `http://127.0.0.1:${port}`);
+    const driver = new Driver(child, `http://${host}:${port}`);
     let ended = false;
     driver.exited.then(() => (ended = true));
     while (!ended) {

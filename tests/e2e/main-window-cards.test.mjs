@@ -57,7 +57,8 @@ await withMainWindow(async ({ session, as }) => {
   assert.equal(badge, "Locked by bob");
   const change = await commitAll("Work in progress");
   // Submitting it is refused by the server while bob holds the lock: its words in a red toast.
-  await session.click(
+  await clickWhenShown(
+    session,
     `${byTestId("pending-card")}[data-change="${change}"] ${byTestId("card-submit")}`,
   );
   await clickWhenShown(session, byTestId("confirm-ok"));

@@ -42,6 +42,7 @@ export async function withMainWindow(body, options = {}) {
         JSON.stringify({ server: server.port, user: "ada", client: "ada-ws" }),
       );
       await session.reload();
+      await recordToasts(session);
       await pageCondition(
         session,
         "the opened files",
@@ -55,22 +56,38 @@ export async function withMainWindow(body, options = {}) {
   });
 }
 
-// The shown toast, once one whose text passes `accept` is up: {error, text}.
+// Records every toast the page shows from now on, however briefly, for toastText.
+export function recordToasts(session) {
+  return session.execute(
+    `window.toasts = [];
+     window.toastWatch?.disconnect();
+     window.toastWatch = new MutationObserver(() => {
+       const toast = document.querySelector(arguments[0]);
+       const shown = toast && { error: toast.className.includes("err"), text: toast.textContent };
+       const last = window.toasts.at(-1);
+       if (shown && (!last || last.text !== shown.text || last.gone)) window.toasts.push(shown);
+       if (!toast && last) last.gone = true;
+     });
+     window.toastWatch.observe(document.body, { childList: true, subtree: true, characterData: true });`,
+    byTestId("toast"),
+  );
+}
+
+// The first toast recorded since the last one taken whose text passes `accept`: {error, text}.
 export async function toastText(session, accept = () => true) {
-  const seen = new Set();
+  let seen = [];
   try {
     return await until("a toast", async () => {
-      const shown = await session.execute(
-        `const toast = document.querySelector(arguments[0]);
-         return toast ? [toast.className, toast.textContent] : null;`,
-        byTestId("toast"),
+      seen = await session.execute(
+        "return window.toasts.map(({ error, text }) => ({ error, text }));",
       );
-      if (!shown) return null;
-      seen.add(shown[1]);
-      return accept(shown[1]) ? { error: shown[0].includes("err"), text: shown[1] } : null;
+      const index = seen.findIndex((toast) => accept(toast.text));
+      if (index < 0) return null;
+      await session.execute("window.toasts.splice(0, arguments[0] + 1);", index);
+      return seen[index];
     });
   } catch (error) {
-    throw new Error(`${error.message}; toasts seen: ${JSON.stringify([...seen])}`);
+    throw new Error(`${error.message}; toasts seen: ${JSON.stringify(seen.map((t) => t.text))}`);
   }
 }
 

@@ -34,8 +34,16 @@ async function settlesTo(read, expected) {
 
 // A change of tab restarts the latest-change poll, which then asks the server at once.
 async function pollNow(session) {
-  await session.click(byTestId("tab-history"));
-  await session.click(byTestId("tab-changes"));
+  // The offline banner coming or going moves the tabs: a click that lands beside one is repeated.
+  for (const tab of ["tab-history", "tab-changes"]) {
+    await until(tab, async () => {
+      await session.click(byTestId(tab));
+      return session.execute(
+        "return document.querySelector(arguments[0]).classList.contains('on');",
+        byTestId(tab),
+      );
+    });
+  }
 }
 
 await withMainWindow(async ({ session, server, roots }) => {
@@ -96,7 +104,16 @@ await withMainWindow(async ({ session, server, roots }) => {
       "the narrowed list",
       "return document.querySelectorAll(arguments[0]).length === 2;",
       byTestId("file-row"),
-    );
+    ).catch(async (error) => {
+      const state = await session.execute(
+        "return [document.querySelector(arguments[0])?.textContent, [...document.querySelectorAll(arguments[1])].map((r) => r.dataset.depot), !!document.querySelector(arguments[2]), document.querySelector(arguments[3])?.textContent];",
+        byTestId("working-folder"),
+        byTestId("file-row"),
+        byTestId("app-modal"),
+        byTestId("toast"),
+      );
+      throw new Error(`${error.message}: ${JSON.stringify(state)}`);
+    });
     assert.deepEqual((await rowPaths(session)).sort(), FILES.slice(0, 2).map(depot).sort());
     assert.match(await textOf(session, "working-folder"), /\/\/depot\/Game\/Source/);
     // Its menu copies the folder through the web view's clipboard, on the user's click.

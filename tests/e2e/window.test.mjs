@@ -1,5 +1,5 @@
-// The window "main": title, size, position and minimum size, and the page API present before the
-// page's own script.
+// The window "main": title, size, position and minimum size, the page API present before the
+// page's own script, and WebGL for the 3D viewer although the view composites no layers.
 import assert from "node:assert/strict";
 import { withProgram } from "./keep-driver.mjs";
 
@@ -41,4 +41,15 @@ await withProgram(async (session) => {
     webview: "function",
     frozen: true,
   });
+
+  // A WebGL 2 canvas draws.
+  const pixel = await session.execute(`
+    const gl = document.createElement("canvas").getContext("webgl2");
+    if (!gl) return "no WebGL 2 context";
+    gl.clearColor(0, 1, 0, 1);
+    gl.clear(gl.COLOR_BUFFER_BIT);
+    const pixel = new Uint8Array(4);
+    gl.readPixels(0, 0, 1, 1, gl.RGBA, gl.UNSIGNED_BYTE, pixel);
+    return Array.from(pixel);`);
+  assert.deepEqual(pixel, [0, 255, 0, 255]);
 });

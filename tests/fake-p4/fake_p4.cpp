@@ -8,6 +8,7 @@
 //   stdout-file PATH                   the file's bytes
 //   stdout-bytes N | stderr-bytes N    N bytes of filler lines
 //   sleep MS                           pause
+//   touch PATH | wait-for PATH         create an empty file | pause until the file exists
 //   read-stdin                         read standard input to its end (recorded)
 //   close-stdin                        stop reading standard input without reading it
 //   exit CODE                          end with that exit code (0 when the script just ends)
@@ -116,11 +117,21 @@ class Run {
     } else if (command == "stdout-file") {
       write_all(STDOUT_FILENO, read_file(operand));
     } else if (command == "stdout-bytes") {
-      write_all(STDOUT_FILENO, filler(std::stoul(operand)));
+      // In pieces, so that hundreds of MiB cost the fake no more than one piece.
+      constexpr std::size_t piece = 1 << 20;
+      for (std::size_t left = std::stoul(operand); left > 0; left -= std::min(left, piece)) {
+        write_all(STDOUT_FILENO, filler(std::min(left, piece)));
+      }
     } else if (command == "stderr-bytes") {
       write_all(STDERR_FILENO, filler(std::stoul(operand)));
     } else if (command == "sleep") {
       std::this_thread::sleep_for(std::chrono::milliseconds(std::stoi(operand)));
+    } else if (command == "touch") {
+      std::ofstream{operand};
+    } else if (command == "wait-for") {
+      while (access(operand.c_str(), F_OK) != 0) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      }
     } else if (command == "read-stdin") {
       stdin_ =
           std::string(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());

@@ -83,25 +83,54 @@ TEST(ReadJsonOutput, AppliesTheErrorRuleLineByLine) {
   }
 }
 
+TEST(ReadJsonOutput, ALargeOutputKeepsItsOrderAndItsFirstError) {
+  // Tens of MiB are read in pieces at once: nothing may come out of order or go missing.
+  std::string out;
+  constexpr int count = 120000;
+  for (int i = 0; i < count; ++i) {
+    out += R"({"n":")" + std::to_string(i) + R"(","pad":")" + std::string(200, 'x') + "\"}\n";
+    if (i % 1000 == 0)
+      out += R"({"data":"info","level":0})"
+             "\n";
+  }
+  auto records = read_json_output(outcome(out));
+  ASSERT_TRUE(records);
+  ASSERT_EQ(records.value().size(), static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    ASSERT_EQ(*records.value()[i].text("n"), std::to_string(i)) << i;
+  }
+
+  // Errors in two places: the first one in the output is the answer.
+  std::string with_errors = out;
+  with_errors.insert(with_errors.size() * 3 / 4, "\n{\"code\":\"error\",\"data\":\"second\"}\n");
+  with_errors.insert(with_errors.size() / 2, "\n{\"code\":\"error\",\"data\":\"first\"}\n");
+  auto failed = read_json_output(outcome(with_errors));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), "first");
+}
+
 TEST(ReadTextOutput, AnswersTrimmedOutputOrStandardError) {
   const struct {
     const char* name;
     ProcessOutcome run;
     std::string answer;  // "error: ..." for a failure
     long long line_count;
+    bool from_error_output;
   } cases[] = {
-      {"three_lines", outcome("\n a\nb\r\nc \n\n"), "a\nb\r\nc", 3},
-      {"exit_0_stderr_only", outcome("", " up-to-date \n"), "up-to-date", 0},
-      {"exit_1_empty_stderr", outcome(" partial \n", "", 1), "partial", 1},
-      {"exit_1_nothing", outcome("", "", 1), "", 0},
-      {"exit_1_stderr", outcome("out", "boom\n", 1), "error: boom", 0},
-      {"signal", outcome("out", "", 0, 6), "error: p4 terminated by signal 6", 0},
+      {"three_lines", outcome("\n a\nb\r\nc \n\n"), "a\nb\r\nc", 3, false},
+      {"exit_0_stderr_only", outcome(" \n", " up-to-date \n"), "up-to-date", 0, true},
+      {"exit_0_both", outcome("moved\n", "not moved\n"), "moved", 1, false},
+      {"exit_1_empty_stderr", outcome(" partial \n", "", 1), "partial", 1, false},
+      {"exit_1_nothing", outcome("", "", 1), "", 0, true},
+      {"exit_1_stderr", outcome("out", "boom\n", 1), "error: boom", 0, false},
+      {"signal", outcome("out", "", 0, 6), "error: p4 terminated by signal 6", 0, false},
   };
   for (const auto& c : cases) {
     const auto result = read_text_output(c.run);
     EXPECT_EQ(result ? result.value().text : "error: " + result.error(), c.answer) << c.name;
     if (result) {
       EXPECT_EQ(result.value().line_count, c.line_count) << c.name;
+      EXPECT_EQ(result.value().from_error_output, c.from_error_output) << c.name;
     }
   }
 }

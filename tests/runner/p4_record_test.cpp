@@ -42,6 +42,27 @@ TEST(P4Record, SerialisesLikeAJsonDocumentWithSortedKeys) {
   EXPECT_EQ(*record->text("dup"), "last");
 }
 
+TEST(P4Record, SortsARecordOfAHundredThousandFields) {
+  // Keys arrive in descending order, each twice: the later one of a pair must win.
+  std::string line = "{";
+  std::string expected = "{";
+  for (int i = 99999; i >= 0; i -= 2) {
+    char key[16];
+    std::snprintf(key, sizeof key, "k%05d", i);
+    line += std::string(i == 99999 ? "" : ",") + "\"" + key + "\":\"a\",\"" + key + "\":\"b\"";
+  }
+  for (int i = 1; i <= 99999; i += 2) {
+    char key[16];
+    std::snprintf(key, sizeof key, "k%05d", i);
+    expected += std::string(i == 1 ? "" : ",") + "\"" + key + "\":\"b\"";
+  }
+  line += "}";
+  expected += "}";
+  const auto record = P4Record::parse(line);
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->to_json(), expected);
+}
+
 TEST(P4Record, RefusesWhatIsNotOneJsonObject) {
   for (const char* line : {"",
                            "[]",

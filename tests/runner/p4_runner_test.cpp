@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "core/p4_runner.h"
 #include "fake_p4.h"
 #include "recording_app_handle.h"
@@ -9,6 +15,7 @@ namespace {
 
 using nlohmann::json;
 using test_support::FakeP4;
+using namespace std::chrono_literals;
 
 class P4Runner : public ::testing::Test {
  protected:
@@ -80,6 +87,30 @@ TEST_F(P4Runner, StartFailureIsReportedAndLogged) {
   EXPECT_EQ(events(), json::array({log("p4 info", 0, "Failed to start p4: program not found"),
                                    log("p4 sync -n", 0, "Failed to start p4: program not found"),
                                    log("p4 sync", 0, "Failed to start p4: program not found")}));
+}
+
+TEST_F(P4Runner, OnlyAP4ThatNeverStartedIsAStartFailure) {
+  // SIGCHLD ignored while p4 runs: the kernel reaps it and the wait fails after a good start.
+  const auto started = fake_p4.folder() / "started";
+  const auto go_on = fake_p4.folder() / "go-on";
+  fake_p4.script({"touch " + started.string(), "wait-for " + go_on.string(), "stdout {}"});
+  std::thread ignorer([&] {
+    while (!std::filesystem::exists(started)) std::this_thread::sleep_for(1ms);
+    std::signal(SIGCHLD, SIG_IGN);
+    std::ofstream{go_on};
+  });
+  auto records = run_p4_json(connection, {"info"});
+  ignorer.join();
+  std::signal(SIGCHLD, SIG_DFL);
+  ASSERT_FALSE(records);
+  EXPECT_EQ(records.error(), "No child processes (os error 10)");
+
+  fake_p4.script({"stdout-bytes 268435457"});
+  auto text = run_p4_text(connection, {"print", "//depot/huge"});
+  ASSERT_FALSE(text);
+  EXPECT_EQ(text.error(), "Output too large: more than 256 MiB from p4");
+  EXPECT_EQ(events(), json::array({log("p4 info", 0, "No child processes (os error 10)"),
+                                   log("p4 print //depot/huge", 0, text.error())}));
 }
 
 TEST_F(P4Runner, TextRunAnswersTrimmedOutputAndCountsItsLines) {
@@ -185,6 +216,9 @@ TEST_F(P4Runner, LogWritesKeysInOrderAndEscapesTheCommand) {
   ASSERT_EQ(recorded.size(), 1u);
   EXPECT_EQ(recorded[0].payload_text,
             R"({"cmd":"p4 describe -s a\"b\\c\n ","count":4,"err":"bad\tthing","ok":false})");
+  // Without arguments the blank after "p4" stays.
+  log_p4_command({}, 0, true, std::nullopt);
+  EXPECT_EQ(handle->take().at(0).payload_text, R"({"cmd":"p4 ","count":0,"err":null,"ok":true})");
 }
 
 }  // namespace

@@ -95,6 +95,31 @@ TEST_F(Process, StreamsStandardOutputAsItArrives) {
   EXPECT_EQ(outcome.value().err.size(), 100000u);
 }
 
+TEST_F(Process, BoundsWhatItKeepsButDrainsEverything) {
+  // Past 256 MiB of standard output the run fails; the child still writes to its end.
+  fake_p4.script({"stderr-bytes 5242880", "stdout-bytes 268435457", "stdout-raw end"});
+  auto refused = run_process({"p4", {}, std::nullopt, {}});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "Output too large: more than 256 MiB from p4");
+  EXPECT_EQ(fake_p4.runs().size(), 1u);  // it ran to its end
+
+  // Standard error keeps its first 4 MiB, enough for any error text; the run itself is fine.
+  fake_p4.script({"stderr-bytes 5242880", "stdout done"});
+  const ProcessOutcome outcome = run({"p4", {}, std::nullopt, {}});
+  EXPECT_EQ(outcome.err.size(), 4194304u);
+  EXPECT_EQ(outcome.out, "done\n");
+}
+
+TEST_F(Process, AnInheritedIgnoredChildSignalDoesNotBreakWaiting) {
+  // An ignored SIGCHLD makes the kernel reap children itself, and every wait fails.
+  std::signal(SIGCHLD, SIG_IGN);
+  fake_p4.script({"stdout hi", "exit 2"});
+  const ProcessOutcome outcome = run({"p4", {}, std::nullopt, {}});
+  std::signal(SIGCHLD, SIG_DFL);
+  EXPECT_EQ(outcome.out, "hi\n");
+  EXPECT_EQ(outcome.exit_code, 2);
+}
+
 TEST(ProcessStart, LooksOnlyInAbsoluteFoldersOfPath) {
   const test_support::TempFolder temp;
   const std::filesystem::path& folder = temp.path();

@@ -1,3 +1,5 @@
+#include <utility>
+
 #include "core/session_commands.h"
 #include "session_fixture.h"
 
@@ -82,6 +84,19 @@ TEST_F(SwitchClient, RefusesToStoreIntoAConnectionReplacedMeanwhile) {
   EXPECT_EQ(answer_error(p4_switch_client(state, "other")),
             "Connection changed while switching workspace");
   EXPECT_EQ(state.copy(), replacement);
+}
+
+TEST_F(SwitchClient, OfTwoSwitchesTheLastToFinishWins) {
+  state.replace(kConnected);
+  reply("info", prints(R"({"clientRoot":"/w"})"));
+  // A second switch starts and ends while the first one's info has run but not been stored.
+  bool nested = false;
+  handle().on_emit([&](const Event&) {
+    if (std::exchange(nested, true)) return;
+    EXPECT_EQ(answer_json(p4_switch_client(state, "second")), R"({"clientRoot":"/w"})");
+  });
+  EXPECT_EQ(answer_json(p4_switch_client(state, "first")), R"({"clientRoot":"/w"})");
+  EXPECT_EQ(state.copy(), (P4Connection{"depot:1666", "ada", "first", "/w"}));
 }
 
 TEST_F(SwitchClient, RefusesToStoreAfterADisconnectMeanwhile) {

@@ -22,6 +22,8 @@ TEST(DropUris, ConvertsLocalFileUrisInOrder) {
       {"file:///tmp/a%2Fb", {"/tmp/a/b"}},
       {"file:///tmp/%zz", {"/tmp/%zz"}},
       {"file:///tmp/q?x=1#frag", {"/tmp/q"}},
+      // Names that are not UTF-8 are shown the system's way, each bad byte as U+FFFD.
+      {"file:///tmp/%FF%FEname/%E9t%E9.txt", {"/tmp/\ufffd\ufffdname/\ufffdt\ufffd.txt"}},
       {"# a comment\r\nfile:///a\r\n\r\n", {"/a"}},
       // Not local files: other schemes, remote hosts, malformed entries.
       {"https://example.com/a\r\nsmb://host/share\r\n", {}},

@@ -4,7 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -43,14 +43,12 @@ std::optional<std::string> read_file(const std::string& path) {
 bool write_file_atomically(const std::string& path, std::string_view bytes, bool writable) {
   std::error_code ignored;
   std::filesystem::create_directories(std::filesystem::path(path).parent_path(), ignored);
-  // Unique per write: several connections may write the same path at once.
-  static std::atomic<unsigned> sequence{0};
-  std::string temporary =
-      path + ".standin-tmp." + std::to_string(::getpid()) + "." + std::to_string(++sequence);
-  int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+  // An unpredictable name, created exclusively: a link planted beside the file is never followed,
+  // and several connections may write the same path at once.
+  std::string temporary = path + ".standin-tmp.XXXXXX";
+  int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
   if (fd < 0) return false;
-  bool written = write_all(fd, bytes);
-  ::fchmod(fd, writable ? 0644 : 0444);
+  bool written = write_all(fd, bytes) && ::fchmod(fd, writable ? 0644 : 0444) == 0;
   ::close(fd);
   if (!written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());

@@ -1,5 +1,5 @@
-// p4d: the stand-in server. Listens on loopback, serves each connection on a thread
-// of its own, keeps its state under the root given with -r.
+// p4d: the stand-in server. Listens on loopback, serves each connection of its own user on a
+// thread of its own, keeps its state under the root given with -r.
 #include <arpa/inet.h>
 #include <netdb.h>
 #include <netinet/in.h>
@@ -7,17 +7,21 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <iostream>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <system_error>
 #include <thread>
 
 #include "archive.h"
 #include "auth.h"
+#include "peer_user.h"
 #include "session.h"
 #include "wire.h"
 
@@ -26,6 +30,34 @@ namespace standin {
 namespace {
 
 constexpr const char* fingerprint_file = "/ssl/fingerprint";
+// What one client may cost: a request is a command line and a form, never file content.
+constexpr std::uint32_t max_request_size = 64u << 20;
+constexpr unsigned max_connections = 256;
+constexpr timeval idle_limit{60,
+                             0};  // a peer that neither sends nor reads for this long is dropped
+
+// Connections being served; the accept loop waits for a free one, so a burst queues in the
+// listen backlog instead of being refused.
+class ConnectionSlots {
+ public:
+  void take() {
+    std::unique_lock lock(mutex_);
+    freed_.wait(lock, [this] { return in_use_ < max_connections; });
+    ++in_use_;
+  }
+  void give_back() {
+    {
+      std::lock_guard lock(mutex_);
+      --in_use_;
+    }
+    freed_.notify_one();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable freed_;
+  unsigned in_use_ = 0;
+};
 
 CommandTable make_command_table() {
   CommandTable table;
@@ -108,21 +140,35 @@ void run_command(const CommandTable& table, const ServerConfig& config, Request&
   }
 }
 
-void serve(int fd, const CommandTable& table, const ServerConfig& config, std::string peer) {
+void serve(int fd, const CommandTable& table, const ServerConfig& config, const std::string& peer) {
   nlohmann::json hello = {{"ssl", config.ssl},
                           {"fingerprint", config.ssl ? fingerprint(config) : ""}};
-  if (send_frame(fd, frame::hello, hello.dump())) {
-    auto request_frame = read_frame(fd);
-    if (request_frame && request_frame->type == frame::request) {
-      try {
-        Request request = parse_request(request_frame->payload, peer);
-        Reply reply(fd, request.tagged, request.json);
-        run_command(table, config, request, reply);
-      } catch (const nlohmann::json::exception&) {
-      }
-    }
+  if (!send_frame(fd, frame::hello, hello.dump())) return;
+  auto request_frame = read_frame(fd, max_request_size);
+  if (!request_frame || request_frame->type != frame::request) return;
+  Request request = parse_request(request_frame->payload, peer);
+  Reply reply(fd, request.tagged, request.json);
+  run_command(table, config, request, reply);
+}
+
+// One bad client (malformed request, no memory, gone mid-way) ends its connection, never the
+// server.
+void serve_connection(int fd, const CommandTable& table, const ServerConfig& config,
+                      const std::string& peer, ConnectionSlots& slots) {
+  try {
+    serve(fd, table, config, peer);
+  } catch (...) {
   }
   ::close(fd);
+  slots.give_back();
+}
+
+// The stand-in acts on files as the user who started it: nobody else may drive it.
+bool from_our_user(int fd, const sockaddr_in& peer) {
+  sockaddr_in ours{};
+  socklen_t length = sizeof ours;
+  if (::getsockname(fd, reinterpret_cast<sockaddr*>(&ours), &length) != 0) return false;
+  return loopback_peer_user(ours, peer) == ::getuid();
 }
 
 [[noreturn]] void usage_exit(const char* message) {
@@ -213,16 +259,30 @@ int server_main(int argc, char** argv) {
 
   ::signal(SIGPIPE, SIG_IGN);
   const CommandTable table = make_command_table();
+  ConnectionSlots slots;
   while (true) {
+    slots.take();
     sockaddr_in peer{};
     socklen_t peer_length = sizeof peer;
     int fd = ::accept4(listener, reinterpret_cast<sockaddr*>(&peer), &peer_length, SOCK_CLOEXEC);
-    if (fd < 0) continue;
+    if (fd < 0 || !from_our_user(fd, peer)) {
+      if (fd >= 0) ::close(fd);
+      slots.give_back();
+      continue;
+    }
+    ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &idle_limit, sizeof idle_limit);
+    ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &idle_limit, sizeof idle_limit);
     char peer_text[INET_ADDRSTRLEN] = {};
     ::inet_ntop(AF_INET, &peer.sin_addr, peer_text, sizeof peer_text);
-    std::thread(serve, fd, std::cref(table), std::cref(config),
-                std::string(peer_text) + ":" + std::to_string(ntohs(peer.sin_port)))
-        .detach();
+    try {
+      std::thread(serve_connection, fd, std::cref(table), std::cref(config),
+                  std::string(peer_text) + ":" + std::to_string(ntohs(peer.sin_port)),
+                  std::ref(slots))
+          .detach();
+    } catch (const std::system_error&) {
+      ::close(fd);  // no thread to be had now: this client tries again later
+      slots.give_back();
+    }
   }
 }
 

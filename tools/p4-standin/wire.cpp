@@ -8,8 +8,6 @@ namespace standin {
 
 namespace {
 
-constexpr std::uint32_t max_payload = 1u << 30;
-
 bool read_exact(int fd, char* buffer, std::size_t size) {
   std::size_t done = 0;
   while (done < size) {
@@ -44,7 +42,7 @@ bool send_frame(int fd, char type, std::string_view payload) {
   return write_all(fd, frame);
 }
 
-std::optional<Frame> read_frame(int fd) {
+std::optional<Frame> read_frame(int fd, std::uint32_t max_payload) {
   char header[5];
   if (!read_exact(fd, header, sizeof header)) return std::nullopt;
   std::uint32_t size = 0;

@@ -2,6 +2,7 @@
 // Every frame is one type byte, a 4-byte big-endian length and the payload.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,7 +27,11 @@ struct Frame {
 // Writes the whole buffer, retrying on EINTR; false when the peer is gone.
 bool write_all(int fd, std::string_view bytes);
 bool send_frame(int fd, char type, std::string_view payload);
-// Nothing at end of stream or on a malformed frame.
-std::optional<Frame> read_frame(int fd);
+// The largest payload read_frame takes unless told otherwise.
+inline constexpr std::uint32_t max_frame_payload = 1u << 30;
+
+// Nothing at end of stream, on a malformed frame or on one whose payload exceeds `max_payload`
+// (refused before anything is allocated for it).
+std::optional<Frame> read_frame(int fd, std::uint32_t max_payload = max_frame_payload);
 
 }  // namespace standin
