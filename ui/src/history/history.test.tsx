@@ -161,11 +161,11 @@ describe("HistoryDetail", () => {
 
 function mountHistory(overrides: Partial<HistoryServices> = {}) {
   const services: HistoryServices = {
-    folder: "//depot/Game",
+    workingFolder: "//depot/Game",
     setBusy: vi.fn(),
     showToast: vi.fn(),
     askConfirm: vi.fn(() => Promise.resolve(true)),
-    refresh: vi.fn(),
+    refresh: vi.fn(() => Promise.resolve()),
     ...overrides,
   };
   const state: { current?: HistoryState } = {};
@@ -184,7 +184,7 @@ describe("history actions", () => {
     ["//depot/Game", "//depot/Game/..."],
     ["", ""],
   ])("the list of folder %j asks for %j", async (folder, path) => {
-    const { state, services } = mountHistory({ folder });
+    const { state, services } = mountHistory({ workingFolder: folder });
     shell.answer("p4_history", () => Promise.resolve([record("5")]));
     await act(() => state.current.loadHistory());
     expect(shell.calls.at(-1)).toEqual({ command: "p4_history", args: { path } });
@@ -200,7 +200,7 @@ describe("history actions", () => {
     act(() => {
       load = state.current.loadHistory();
     });
-    rerender({ folder: "//depot/Other" });
+    rerender({ workingFolder: "//depot/Other" });
     late.resolve([record("5")]);
     await act(() => load);
     expect(state.current.submittedChanges).toEqual([]);

@@ -2,25 +2,15 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { failureText } from "../failure-text";
 import { field, type FileRecord, type P4Record } from "../file-record";
+import type { FrameServices } from "../frame-services";
 import { NativeApi } from "../native-api";
 import { translate } from "../translate";
 import { loadHistoryWidth, saveHistoryWidth } from "./history-width";
 
-export interface ConfirmRequest {
-  title: string;
-  body: string;
-  confirm: string;
-  danger: boolean;
-}
-
-export interface HistoryServices {
-  /** The working folder (a depot folder), empty for the whole server. */
-  folder: string;
-  setBusy: (busy: boolean) => void;
-  showToast: (text: string, error?: boolean) => void;
-  askConfirm: (request: ConfirmRequest) => Promise<boolean>;
-  refresh: () => void;
-}
+export type HistoryServices = Pick<
+  FrameServices,
+  "workingFolder" | "setBusy" | "showToast" | "askConfirm" | "refresh"
+>;
 
 export function historyPath(folder: string): string {
   return folder ? `${folder}/...` : "";
@@ -37,19 +27,21 @@ export function useHistory(services: HistoryServices) {
   const [historyWidth, setWidth] = useState(loadHistoryWidth);
   const detailRequest = useRef(0);
 
-  useEffect(() => {
+  // Another working folder: its history is read anew.
+  const clear = useCallback(() => {
     setSubmittedChanges([]);
     setHistoryDetail(null);
-  }, [services.folder]);
+  }, []);
+  useEffect(clear, [services.workingFolder, clear]);
 
   const loadHistory = useCallback(async (folder?: string) => {
     const { setBusy, showToast } = latest.current;
-    const path = historyPath(folder ?? latest.current.folder);
+    const path = historyPath(folder ?? latest.current.workingFolder);
     setBusy(true);
     try {
       const records = await NativeApi.history(path);
       // A list read for a folder the user has since left is dropped.
-      if (path === historyPath(latest.current.folder)) setSubmittedChanges(records ?? []);
+      if (path === historyPath(latest.current.workingFolder)) setSubmittedChanges(records ?? []);
     } catch (reason) {
       showToast(failureText(reason), true);
     } finally {
@@ -99,7 +91,7 @@ export function useHistory(services: HistoryServices) {
       }
       showToast(translate("Changelist #{n} reverted by a new changelist.", { n }));
       await loadHistory();
-      refresh();
+      await refresh();
     },
     [loadHistory],
   );
@@ -116,6 +108,8 @@ export function useHistory(services: HistoryServices) {
     detailLoading,
     historyFile,
     setHistoryFile,
+    clearHistoryFile: useCallback(() => setHistoryFile(null), []),
+    clear,
     historyWidth,
     setHistoryWidth,
     loadHistory,
