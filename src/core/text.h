@@ -2,6 +2,8 @@
 // Small text rules shared by the native side.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -14,6 +16,9 @@ std::size_t white_space_at(std::string_view text, std::size_t at);
 std::string trim(std::string_view text);
 // The same, as a view into `text`.
 std::string_view trim_view(std::string_view text);
+
+// A server's `fileSize`: decimal digits after at most one "+", fitting 64 bits.
+std::optional<std::uint64_t> plain_file_size(const std::string& text);
 
 // Line breaks of any platform (CR LF, lone CR) become line feeds.
 std::string with_line_feeds(std::string_view text);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 
@@ -18,7 +19,7 @@ namespace keep {
 
 namespace {
 
-constexpr std::size_t kept_at_most = preview_limit + 1;
+constexpr std::size_t kept_at_most = preview_limit + 1;  // a file read one byte past the limit
 
 class OpenFile {
  public:
@@ -61,29 +62,43 @@ void clear_read_only(const std::string& path) {
   if (stat(path.c_str(), &info) == 0) chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
 }
 
-// What a print run wrote on standard output, kept up to one byte past the limit; the rest is
-// counted and dropped so that p4 can finish.
-struct CappedOutput {
-  std::string kept;
-  std::uint64_t total = 0;
+// What a print run wrote on standard output, kept while it stays within the limit; past the limit
+// the bytes are only counted, so that p4 can finish, and nothing is held.
+class CappedOutput {
+ public:
+  explicit CappedOutput(std::optional<std::uint64_t> expected_size) {
+    if (expected_size) kept_.reserve(*expected_size);
+  }
 
   void add(std::string_view chunk) {
-    total += chunk.size();
-    if (kept.size() < kept_at_most) kept.append(chunk.substr(0, kept_at_most - kept.size()));
+    total_ += chunk.size();
+    if (total_ > preview_limit) {
+      std::string().swap(kept_);
+      return;
+    }
+    // Growth stops at the limit, so a refused print never costs more than the limit.
+    if (kept_.size() + chunk.size() > kept_.capacity())
+      kept_.reserve(std::min<std::uint64_t>(
+          std::max(2 * kept_.capacity(), kept_.size() + chunk.size()), preview_limit));
+    kept_.append(chunk);
   }
-  bool over_limit() const { return total > preview_limit; }
+  bool over_limit() const { return total_ > preview_limit; }
+  std::uint64_t total() const { return total_; }
+  std::string take() { return std::move(kept_); }
+
+ private:
+  std::string kept_;
+  std::uint64_t total_ = 0;
 };
 
-// The size check before printing: only a usable first `fileSize` can refuse.
-std::optional<std::string> refusal_by_size(const P4Connection& connection,
+// The server's size of the first file `spec` names, when "sizes" gives a usable one.
+std::optional<std::uint64_t> reported_size(const P4Connection& connection,
                                            const std::string& spec) {
   auto records = run_p4_json(connection, {"sizes", spec});
   if (!records || records.value().empty()) return std::nullopt;
   const std::string* text = records.value().front().text("fileSize");
   if (!text) return std::nullopt;
-  const std::optional<std::uint64_t> size = plain_file_size(*text);
-  if (!size || *size <= preview_limit) return std::nullopt;
-  return too_large_message(*size);
+  return plain_file_size(*text);
 }
 
 // The file's bytes when it lies inside the workspace; the canonical path checked is the one read.
@@ -100,16 +115,6 @@ CommandResult preview_in_workspace(const P4Connection& connection, const std::st
 std::string too_large_message(std::uint64_t size) {
   return "File is too large to preview (" + std::to_string(size >> 20) + " MB, limit " +
          std::to_string(preview_limit >> 20) + " MB)";
-}
-
-std::optional<std::uint64_t> plain_file_size(const std::string& text) {
-  std::string_view digits(text);
-  if (digits.starts_with('+')) digits.remove_prefix(1);
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-    return std::nullopt;
-  return value;
 }
 
 Result<std::string> read_preview_file(const std::string& path) {
@@ -138,15 +143,6 @@ Result<std::string> read_preview_file(const std::string& path) {
   return bytes;
 }
 
-Result<std::string> depot_file_to_local(const P4Connection& connection, const std::string& depot) {
-  auto records = run_p4_json(connection, {"where", depot});
-  if (!records) return records.failure();
-  if (records.value().empty()) return fail("Could not resolve the file path");
-  const std::string* path = records.value().front().text("path");
-  if (!path) return fail("Could not resolve the file path");
-  return *path;
-}
-
 CommandResult read_file(const AppState& state, const std::string& path) {
   auto connection = get_connection(state);
   if (!connection) return CommandResult::error(connection.error());
@@ -165,18 +161,20 @@ CommandResult read_depot(const AppState& state, const std::string& depot) {
 CommandResult print_depot(const AppState& state, const std::string& spec) {
   auto connection = get_connection(state);
   if (!connection) return CommandResult::error(connection.error());
-  if (auto refusal = refusal_by_size(connection.value(), spec))
-    return CommandResult::error(std::move(*refusal));
+  const std::optional<std::uint64_t> size = reported_size(connection.value(), spec);
+  if (size && *size > preview_limit) return CommandResult::error(too_large_message(*size));
 
   const std::vector<std::string> args = {"print", "-q", spec};
   ProcessSpec process = build_p4_command(connection.value(), false);
   process.args.insert(process.args.end(), args.begin(), args.end());
-  CappedOutput output;
+  CappedOutput output(size);
   bool started = false;
   auto run = run_process_streaming(
       process, [&](std::string_view chunk) { output.add(chunk); }, [&] { started = true; });
+  if (!run && !started) return CommandResult::error("Failed to start p4: " + run.error());
+  // Past the limit nothing is answered but that, whatever else went wrong with the run.
+  if (output.over_limit()) return CommandResult::error("File is too large to preview");
   if (!run) {
-    if (!started) return CommandResult::error("Failed to start p4: " + run.error());
     log_p4_command(args, 0, false, run.error());
     return CommandResult::error(run.error());
   }
@@ -185,15 +183,14 @@ CommandResult print_depot(const AppState& state, const std::string& spec) {
   const std::string err = trim(decode_output(outcome.err));
   const bool failed_exit = outcome.term_signal != 0 || outcome.exit_code != 0;
   // A failed run that printed something still fails when p4 said why on standard error.
-  if (failed_exit && (output.total == 0 || !err.empty() || outcome.term_signal != 0)) {
+  if (failed_exit && (output.total() == 0 || !err.empty() || outcome.term_signal != 0)) {
     const std::string text =
         p4_exit_failure(outcome.exit_code, outcome.term_signal, err).value_or("");
     log_p4_command(args, 0, false, text);
     return CommandResult::error(text.empty() ? "p4 print failed" : text);
   }
-  if (output.over_limit()) return CommandResult::error("File is too large to preview");
-  log_p4_command(args, static_cast<long long>(output.total), true, std::nullopt);
-  return CommandResult::bytes(std::move(output.kept));
+  log_p4_command(args, static_cast<long long>(output.total()), true, std::nullopt);
+  return CommandResult::bytes(output.take());
 }
 
 CommandResult write_depot(const AppState& state, const std::string& depot,

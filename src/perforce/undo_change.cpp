@@ -5,6 +5,7 @@
 #include "core/changelist.h"
 #include "core/json_text.h"
 #include "core/p4_runner.h"
+#include "perforce/changelist_fill.h"
 
 namespace keep {
 
@@ -21,6 +22,7 @@ CommandResult p4_undo_change(const AppState& state, const std::string& change) {
 
   auto number = create_changelist(connection.value(), "Revert change " + change);
   if (!number) return CommandResult::error(number.error());
+  const FillingChangelist being_filled(number.value());
   // A failure below leaves the new changelist pending for the user to see; nothing is rolled back.
   auto undone = run_p4_text(connection.value(), {"undo", "-c", number.value(), "//...@=" + change});
   if (!undone) return CommandResult::error(undone.error());

@@ -60,6 +60,7 @@ TEST_F(GroupMember, RefusesControlCharactersAndAnOptionLikeGroupBeforeRunningP4)
     EXPECT_EQ(answer_error(p4_group_member(state, c.group, c.user, true)),
               "Invalid user or group name");
   EXPECT_TRUE(runs().empty());
+  EXPECT_TRUE(is_valid_member_change("art-team", "\u00c9mile \u00a0x"));
   EXPECT_EQ(answer_error(p4_group_member(disconnected, "-o", "bob", true)), "No active connection");
 }
 

@@ -53,6 +53,20 @@ TEST_F(HistoryDiff, EachCommandRunsItsOwnArgumentsUnchanged) {
   EXPECT_EQ(events().size(), 6u);
 }
 
+TEST_F(HistoryDiff, HistoryPassesRecordsWithTheirNumberedFieldsUnchanged) {
+  reply(
+      "changes",
+      prints(
+          R"({"change":"12","desc":"Fix é\n","depotFile0":"//depot/a","rev0":"3","time":"1700000000","user":"ada"})"
+          "\n"
+          R"({"change":"9","desc":"Older","user":"bob"})"
+          "\n"));
+  EXPECT_EQ(
+      answer_json(p4_history(state, "//depot/...")),
+      R"([{"change":"12","depotFile0":"//depot/a","desc":"Fix é\n","rev0":"3","time":"1700000000","user":"ada"},)"
+      R"({"change":"9","desc":"Older","user":"bob"}])");
+}
+
 TEST_F(HistoryDiff, AnnotateCutsALongAnswerAndTextCommandsPassTheRunnersText) {
   reply("annotate", prints(std::string(2'000'001, 'y') + "\n"));
   const std::string cut = nlohmann::json::parse(answer_json(p4_annotate(state, "//depot/big.txt")));
