@@ -1,39 +1,13 @@
 // The file view in the real window against the stand-in server: a working file highlighted,
 // edited and saved with its byte-order mark and CRLF line ends kept, unsaved edits never dropped
 // without asking, a file that is not UTF-8 not editable, large files refused without freezing the
-// window, pictures of every kind and an Unreal package without a thumbnail. Writes the code view
-// and the asset view to KEEP_SCREENSHOTS when set.
+// window, and pictures of every kind. Writes the code view to KEEP_SCREENSHOTS when set.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { crc32, deflateSync } from "node:zlib";
-import { open, screenshot, setValue, shown, textIn } from "./file-view-screens.mjs";
+import { open, png, screenshot, setValue, shown, textIn } from "./file-view-screens.mjs";
 import { byTestId, pageCondition } from "./page-screens.mjs";
 import { signedIn, workspace } from "./signed-in.mjs";
 import { withStandinServer } from "./standin-server.mjs";
-
-// A PNG of `width` × `height` pixels in one colour.
-function png(width, height) {
-  const chunk = (type, data) => {
-    const body = Buffer.concat([Buffer.from(type), data]);
-    const length = Buffer.alloc(4);
-    length.writeUInt32BE(data.length);
-    const sum = Buffer.alloc(4);
-    sum.writeUInt32BE(crc32(body));
-    return Buffer.concat([length, body, sum]);
-  };
-  const header = Buffer.alloc(13);
-  header.writeUInt32BE(width, 0);
-  header.writeUInt32BE(height, 4);
-  header.set([8, 2, 0, 0, 0], 8); // 8-bit RGB
-  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 3, 0x7c)]);
-  const pixels = deflateSync(Buffer.concat(Array(height).fill(row)));
-  return Buffer.concat([
-    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
-    chunk("IHDR", header),
-    chunk("IDAT", pixels),
-    chunk("IEND", Buffer.alloc(0)),
-  ]);
-}
 
 const GIF_1x1 = "R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7";
 const WEBP_1x1 = "UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==";
@@ -77,7 +51,6 @@ await withStandinServer(async (server, home) => {
     "Images/pic.gif": Buffer.from(GIF_1x1, "base64"),
     "Images/pic.webp": Buffer.from(WEBP_1x1, "base64"),
     "Images/pic.svg": SVG,
-    "Content/Hero.uasset": Buffer.alloc(256, 0),
     "Source/Weapon.cpp": WEAPON,
   };
   ws.p4("add", ...Object.entries(files).map(([path, bytes]) => ws.put(path, bytes)));
@@ -138,9 +111,21 @@ await withStandinServer(async (server, home) => {
       "File is too large to preview (64 MB, limit 64 MB)",
     );
 
-    // Pictures of each kind show at their size; an SVG's script never runs.
+    // Pictures of each kind show at their size; an SVG's script never runs. The JPEG is made by
+    // the web view's own encoder.
+    const jpeg = await session.execute(
+      `const canvas = Object.assign(document.createElement("canvas"), { width: 24, height: 12 });
+       const context = canvas.getContext("2d");
+       context.fillStyle = "#7c6ef6";
+       context.fillRect(0, 0, 24, 12);
+       return canvas.toDataURL("image/jpeg");`,
+    );
+    assert.match(jpeg, /^data:image\/jpeg;base64,/);
+    ws.p4("add", ws.put("Images/pic.jpg", Buffer.from(jpeg.split(",")[1], "base64")));
+    await session.click(byTestId("refresh"));
     for (const [name, size] of [
       ["pic.png", "32×16"],
+      ["pic.jpg", "24×12"],
       ["pic.gif", "1×1"],
       ["pic.webp", "1×1"],
       ["pic.svg", "40×20"],
@@ -155,15 +140,6 @@ await withStandinServer(async (server, home) => {
       assert.equal(resolution, size, name);
     }
     assert.equal(await session.execute("return window.svgRan ?? null;"), null);
-
-    // A package without an embedded thumbnail offers the 3D model.
-    await open(session, "//depot/Content/Hero.uasset");
-    await pageCondition(
-      session,
-      "the asset's note",
-      `return document.querySelector('[data-testid="asset-view"] .uasset-note')?.textContent.startsWith("No embedded");`,
-    );
-    await screenshot(session, "asset-view");
 
     // A new source file, highlighted with line numbers.
     await open(session, "//depot/Source/Weapon.cpp");
