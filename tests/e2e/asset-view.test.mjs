@@ -22,6 +22,18 @@ const packageWith = (picture) =>
     Buffer.alloc(64, 3),
   ]);
 
+// A material ball lit from the upper left, as the editor draws a material's thumbnail.
+function materialBall(x, y) {
+  const [dx, dy] = [(x - 128) / 100, (y - 128) / 100];
+  const depth = 1 - dx * dx - dy * dy;
+  if (depth < 0) return [24 + (y >> 4), 24 + (y >> 4), 34 + (y >> 4)];
+  const light = Math.max(0, -0.5 * dx - 0.6 * dy + 0.62 * Math.sqrt(depth));
+  const shine = Math.pow(light, 24) * 255;
+  return [124, 110, 246].map((channel) =>
+    Math.min(255, Math.round(channel * (0.25 + light) + shine)),
+  );
+}
+
 // The natural size of the picture shown by `selector`, once it has been decoded.
 const pictureSize = (session, selector) =>
   pageCondition(
@@ -47,7 +59,7 @@ await withStandinServer(async (server, home) => {
   const ws = workspace(server, home, "ada", "ada-main");
   const files = [
     ws.put("Game/Game.uproject", '{ "FileVersion": 3, "EngineAssociation": "5.3" }\n'),
-    ws.put("Game/Content/Chair.uasset", packageWith(png(64, 48))),
+    ws.put("Game/Content/Chair.uasset", packageWith(png(256, 256, materialBall))),
     ws.put("Game/Content/Plain.uasset", Buffer.alloc(300, 5)),
     ws.put("Game/Content/Maps/Arena.umap", packageWith(png(40, 40))),
   ];
@@ -68,13 +80,13 @@ await withStandinServer(async (server, home) => {
     );
 
     await open(session, "//depot/Game/Content/Chair.uasset");
-    assert.equal(await pictureSize(session, byTestId("asset-thumbnail")), "64×48");
+    assert.equal(await pictureSize(session, byTestId("asset-thumbnail")), "256×256");
     assert.equal(
       await pictureSize(
         session,
         `${byTestId("file-row")}[data-depot="//depot/Game/Content/Chair.uasset"] img.fthumb`,
       ),
-      "64×48",
+      "256×256",
     );
     await screenshot(session, "asset-view");
 

@@ -68,8 +68,8 @@ export async function screenshot(session, name) {
   writeFileSync(join(folder, `${name}.png`), await session.screenshot());
 }
 
-// A PNG of `width` × `height` pixels in one colour.
-export function png(width, height) {
+// A PNG of `width` × `height` pixels, each coloured [r, g, b] by `colour(x, y)`.
+export function png(width, height, colour = () => [0x7c, 0x6e, 0xf6]) {
   const chunk = (type, data) => {
     const body = Buffer.concat([Buffer.from(type), data]);
     const length = Buffer.alloc(4);
@@ -82,12 +82,14 @@ export function png(width, height) {
   header.writeUInt32BE(width, 0);
   header.writeUInt32BE(height, 4);
   header.set([8, 2, 0, 0, 0], 8); // 8-bit RGB
-  const row = Buffer.concat([Buffer.from([0]), Buffer.alloc(width * 3, 0x7c)]);
-  const pixels = deflateSync(Buffer.concat(Array(height).fill(row)));
+  const rows = [];
+  for (let y = 0; y < height; y++) {
+    rows.push(Buffer.from([0, ...Array.from({ length: width }, (_, x) => colour(x, y)).flat()]));
+  }
   return Buffer.concat([
     Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]),
     chunk("IHDR", header),
-    chunk("IDAT", pixels),
+    chunk("IDAT", deflateSync(Buffer.concat(rows))),
     chunk("IEND", Buffer.alloc(0)),
   ]);
 }
