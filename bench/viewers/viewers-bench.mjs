@@ -104,7 +104,7 @@ function gridGlb(columns, rows) {
           type: "SCALAR",
         },
       ],
-    })),
+    }),
   );
   const jsonChunk = Buffer.concat([
     json,
