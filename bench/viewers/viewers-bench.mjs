@@ -14,7 +14,9 @@ const { withStandinServer } = await import(
   "../../tests/e2e/standin-server.mjs"
 );
 const { signedIn, workspace } = await import("../../tests/e2e/signed-in.mjs");
-const { setValue } = await import("../../tests/e2e/file-view-screens.mjs");
+const { SAMPLE_CPP, setValue } = await import(
+  "../../tests/e2e/file-view-screens.mjs"
+);
 const { build } = await import(
   pathToFileURL(join(root, "ui/node_modules/vite/dist/node/index.js"))
 );
@@ -38,19 +40,7 @@ const bareScript = `${bundle.output[0].code}\nwindow.bare = bare;`;
 
 // C++ text of at least `bytes` bytes, cut at a line end.
 function cppSource(bytes) {
-  const unit = `// A weapon the hero can carry.
-struct Weapon {
-  const char* name = "Sword";
-  int damage = 12;
-  float reach = 1.5f;
-};
-
-int strike(const Weapon& weapon, int armour) {
-  const int soaked = armour < weapon.damage / 2 ? armour : weapon.damage / 2;
-  return weapon.damage - soaked;
-}
-`;
-  return unit.repeat(Math.ceil(bytes / unit.length));
+  return SAMPLE_CPP.repeat(Math.ceil(bytes / SAMPLE_CPP.length));
 }
 
 // A GLB of one indexed grid mesh with columns × rows × 2 triangles.

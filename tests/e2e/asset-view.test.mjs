@@ -1,13 +1,14 @@
 // Unreal packages in the real window against the stand-in server: a package's embedded thumbnail in
 // the asset view and at the start of its row, a map likewise, a package without one offering the
 // 3D model, and the export through the engine's command-line editor (a stand-in found where the
-// real one would be) shown in the 3D viewer. Writes the asset view to KEEP_SCREENSHOTS when set.
+// real one would be) shown in the 3D viewer. Writes the asset view and the exported model in the
+// 3D viewer to KEEP_SCREENSHOTS when set.
 import assert from "node:assert/strict";
 import { mkdirSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { open, png, screenshot } from "./file-view-screens.mjs";
-import { byTestId, pageCondition } from "./page-screens.mjs";
+import { open, png } from "./file-view-screens.mjs";
+import { byTestId, pageCondition, screenshot } from "./page-screens.mjs";
 import { signedIn, workspace } from "./signed-in.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
@@ -88,7 +89,7 @@ await withStandinServer(async (server, home) => {
       ),
       "256×256",
     );
-    await screenshot(session, "asset-view");
+    await screenshot(session, "asset-view.png", { x: 5, y: 790 });
 
     await open(session, "//depot/Game/Content/Maps/Arena.umap");
     assert.equal(await pictureSize(session, byTestId("asset-thumbnail")), "40×40");
@@ -121,6 +122,7 @@ await withStandinServer(async (server, home) => {
       ),
       "3D · UASSET",
     );
+    await screenshot(session, "model-viewer.png", { x: 5, y: 790 });
   } finally {
     await session.end();
   }

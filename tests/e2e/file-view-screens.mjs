@@ -1,7 +1,5 @@
 // Driving the Changes list and the file view in the real window: opening a file, typing into a
-// field, waiting for an element or a text, and writing the window to the docs' screenshots.
-import { writeFileSync } from "node:fs";
-import { join } from "node:path";
+// field, waiting for an element or a text, and making a PNG picture; a sample of C++ source.
 import { crc32, deflateSync } from "node:zlib";
 import { byTestId, pageCondition } from "./page-screens.mjs";
 
@@ -43,31 +41,6 @@ export const setValue = (session, selector, text) =>
     text,
   );
 
-// The page at rest (fonts in, finite animations over, the pointer away), then a PNG of it.
-export async function screenshot(session, name) {
-  const folder = process.env.KEEP_SCREENSHOTS;
-  if (!folder) return;
-  await session.request("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        actions: [{ type: "pointerMove", x: 5, y: 790, origin: "viewport" }],
-      },
-    ],
-  });
-  await session.run("await document.fonts.ready;");
-  await pageCondition(
-    session,
-    "the page at rest",
-    `return !document.querySelector('[data-testid="toast"]') &&
-       document.getAnimations().every((animation) =>
-       animation.effect.getComputedTiming().iterations === Infinity ||
-       animation.playState === "finished");`,
-  );
-  writeFileSync(join(folder, `${name}.png`), await session.screenshot());
-}
-
 // A PNG of `width` × `height` pixels, each coloured [r, g, b] by `colour(x, y)`.
 export function png(width, height, colour = () => [0x7c, 0x6e, 0xf6]) {
   const chunk = (type, data) => {
@@ -93,3 +66,24 @@ export function png(width, height, colour = () => [0x7c, 0x6e, 0xf6]) {
     chunk("IEND", Buffer.alloc(0)),
   ]);
 }
+
+// C++ source of a few dozen lines, for the code view and its benchmark.
+export const SAMPLE_CPP = `// A weapon the hero can carry.
+#include "Weapon.h"
+
+namespace game {
+
+struct Weapon {
+  const char* name = "Sword";
+  int damage = 12;
+  float reach = 1.5f;
+};
+
+int strike(const Weapon& weapon, int armour) {
+  // Armour soaks up to half of the blow.
+  const int soaked = armour < weapon.damage / 2 ? armour : weapon.damage / 2;
+  return weapon.damage - soaked;
+}
+
+}  // namespace game
+`;

@@ -4,32 +4,13 @@
 // window, and pictures of every kind. Writes the code view to KEEP_SCREENSHOTS when set.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { open, png, screenshot, setValue, shown, textIn } from "./file-view-screens.mjs";
-import { byTestId, pageCondition } from "./page-screens.mjs";
+import { SAMPLE_CPP, open, png, setValue, shown, textIn } from "./file-view-screens.mjs";
+import { byTestId, pageCondition, screenshot } from "./page-screens.mjs";
 import { signedIn, workspace } from "./signed-in.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
 const GIF_1x1 = "R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7";
 const WEBP_1x1 = "UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==";
-const WEAPON = `// A weapon the hero can carry.
-#include "Weapon.h"
-
-namespace game {
-
-struct Weapon {
-  const char* name = "Sword";
-  int damage = 12;
-  float reach = 1.5f;
-};
-
-int strike(const Weapon& weapon, int armour) {
-  // Armour soaks up to half of the blow.
-  const int soaked = armour < weapon.damage / 2 ? armour : weapon.damage / 2;
-  return weapon.damage - soaked;
-}
-
-}  // namespace game
-`;
 
 // A picture that would run code if it were shown as a document rather than an image.
 const SVG =
@@ -51,7 +32,7 @@ await withStandinServer(async (server, home) => {
     "Images/pic.gif": Buffer.from(GIF_1x1, "base64"),
     "Images/pic.webp": Buffer.from(WEBP_1x1, "base64"),
     "Images/pic.svg": SVG,
-    "Source/Weapon.cpp": WEAPON,
+    "Source/Weapon.cpp": SAMPLE_CPP,
   };
   ws.p4("add", ...Object.entries(files).map(([path, bytes]) => ws.put(path, bytes)));
 
@@ -145,7 +126,7 @@ await withStandinServer(async (server, home) => {
     await open(session, "//depot/Source/Weapon.cpp");
     assert.equal(await textIn(session, '[data-testid="code-view"] .cb-badge'), "New file");
     assert.ok(await shown(session, '[data-testid="code-view"] .code-body .hljs-keyword'));
-    await screenshot(session, "code-view");
+    await screenshot(session, "code-view.png", { x: 5, y: 790 });
   } finally {
     await session.end();
   }

@@ -1,9 +1,9 @@
 // The 3D model viewer in the real window: a unit cube in every format the viewer reads loads
-// with its counts, and a broken file shows its error. Writes the viewer to KEEP_SCREENSHOTS when set.
+// with its counts, and a broken file shows its error.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { open, screenshot, textIn } from "./file-view-screens.mjs";
+import { open, textIn } from "./file-view-screens.mjs";
 import { byTestId, pageCondition } from "./page-screens.mjs";
 import { signedIn, workspace } from "./signed-in.mjs";
 import { withStandinServer } from "./standin-server.mjs";
@@ -32,7 +32,6 @@ await withStandinServer(async (server, home) => {
            [...strip.querySelectorAll(".v")].map((cell) => cell.textContent);`,
       );
       assert.equal(stats[0], "12", `triangles of cube.${format}: ${stats}`);
-      if (format === "stl") await screenshot(session, "model-viewer");
     }
     await open(session, "//depot/Art/broken.glb");
     assert.ok(await textIn(session, byTestId("model-error")));

@@ -39,6 +39,12 @@ export function ModelViewer({ depot, name, spec, bytes, forceExt }: ModelViewerP
     const fail = (reason: unknown) => {
       if (!cancelled) setStatus({ state: "error", message: messageOf(reason) });
     };
+    // The bytes are asked for first, so the native read runs while the stage is being built.
+    const reading = bytes
+      ? Promise.resolve(bytes)
+      : spec
+        ? NativeApi.printDepot(spec)
+        : NativeApi.readDepot(depot);
     let scene: ReturnType<typeof createModelScene> | null = null;
     let observer: ResizeObserver | null = null;
     try {
@@ -49,17 +55,17 @@ export function ModelViewer({ depot, name, spec, bytes, forceExt }: ModelViewerP
     } catch (reason) {
       fail(reason);
     }
-    const load = async () => {
-      const data =
-        bytes ?? (spec ? await NativeApi.printDepot(spec) : await NativeApi.readDepot(depot));
-      if (cancelled || !scene) return;
+    const load = async (shown: NonNullable<typeof scene>) => {
+      const data = await reading;
+      if (cancelled) return;
       const model = await parseModel(data ?? new ArrayBuffer(0), modelExtension(name, forceExt));
       if (cancelled) return;
-      setStats(scene.show(model, toggles.current.wireframe, toggles.current.grid));
-      setHandle(scene);
+      setStats(shown.show(model, toggles.current.wireframe, toggles.current.grid));
+      setHandle(shown);
       setStatus({ state: "ok" });
     };
-    if (scene) load().catch(fail);
+    if (scene) load(scene).catch(fail);
+    else reading.catch(() => undefined); // the stage failed: its error is the one shown
     return () => {
       cancelled = true;
       observer?.disconnect();
