@@ -62,6 +62,7 @@ import {
   SearchDialogPlace,
 } from "./viewer-places";
 import { confirmDiscardEdits } from "./viewers/unsaved-edits";
+import { visibleFiles } from "./changes-rules";
 
 export interface MainWindowProps {
   info: P4Record;
@@ -383,6 +384,14 @@ export function MainWindow(props: MainWindowProps) {
                   changes.rows[index]?.depotFile === changes.viewedFile?.depotFile
                     ? changes.clickRow(index, event)
                     : keepEdits(() => changes.clickRow(index, event)),
+                // The viewed row is kept by number while the filter changes, so it may show
+                // another file.
+                setFilterText: (text) =>
+                  changes.cardFile ||
+                  visibleFiles(changes.defaultFiles, text)[changes.primaryRow ?? -1]?.depotFile ===
+                    changes.viewedFile?.depotFile
+                    ? changes.setFilterText(text)
+                    : keepEdits(() => changes.setFilterText(text)),
               }}
               others={cycle.heldByOthers}
               busy={busy}
