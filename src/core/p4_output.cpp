@@ -73,7 +73,9 @@ Result<TextOutput> read_text_output(const ProcessOutcome& outcome) {
     return fail(std::move(*failure));
   }
   const long long line_count = count_lines(out);
-  return TextOutput{out.empty() ? std::move(err) : std::move(out), line_count};
+  const bool from_error_output = out.empty();
+  return TextOutput{from_error_output ? std::move(err) : std::move(out), line_count,
+                    from_error_output};
 }
 
 long long count_lines(std::string_view text) {

@@ -20,8 +20,9 @@ bool is_p4_information(const P4Record& record);
 // The records kept from a JSON-mode run, or the run's error text.
 Result<std::vector<P4Record>> read_json_output(ProcessOutcome outcome);
 struct TextOutput {
-  std::string text;      // the trimmed output, or the trimmed standard error when that is empty
-  long long line_count;  // lines of the trimmed output
+  std::string text;        // the trimmed output, or the trimmed standard error when that is empty
+  long long line_count;    // lines of the trimmed output
+  bool from_error_output;  // the output was empty, so `text` is the standard error
 };
 // What a text-mode run answers, or the run's error text.
 Result<TextOutput> read_text_output(const ProcessOutcome& outcome);

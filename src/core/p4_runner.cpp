@@ -93,12 +93,19 @@ Result<std::vector<P4Record>> run_p4_json_cmd(const P4Connection& connection,
 
 Result<std::string> run_p4_text(const P4Connection& connection,
                                 const std::vector<std::string>& args) {
+  auto output = run_p4_text_output(connection, args);
+  if (!output) return output.failure();
+  return std::move(output.value().text);
+}
+
+Result<TextOutput> run_p4_text_output(const P4Connection& connection,
+                                      const std::vector<std::string>& args) {
   auto outcome = run_process(p4_process(connection, false, args));
   if (!outcome) return start_failure(args, outcome.error());
   auto output = read_text_output(outcome.value());
   if (!output) return reported_failure(args, output.error());
   log_p4_command(args, output.value().line_count, true, std::nullopt);
-  return std::move(output.value().text);
+  return output;
 }
 
 Result<std::string> run_p4_streamed(const P4Connection& connection,

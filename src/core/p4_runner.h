@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/app_state.h"
+#include "core/p4_output.h"
 #include "core/p4_record.h"
 #include "core/result.h"
 #include "core/transfer_progress.h"
@@ -19,6 +20,9 @@ Result<std::vector<P4Record>> run_p4_json_cmd(const P4Connection& connection,
                                               const std::vector<std::string>& files);
 Result<std::string> run_p4_text(const P4Connection& connection,
                                 const std::vector<std::string>& args);
+// The same, also telling whether the text is the standard error because p4 printed nothing else.
+Result<TextOutput> run_p4_text_output(const P4Connection& connection,
+                                      const std::vector<std::string>& args);
 // Text mode with p4-transfer progress; `op` is "sync" or "submit".
 Result<std::string> run_p4_streamed(const P4Connection& connection,
                                     const std::vector<std::string>& args, const std::string& op);

@@ -7,6 +7,7 @@ target_sources(keep_core PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/p4_record.cpp
   ${CMAKE_CURRENT_LIST_DIR}/p4_runner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/paths.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/printed_revision.cpp
   ${CMAKE_CURRENT_LIST_DIR}/process.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text.cpp
   ${CMAKE_CURRENT_LIST_DIR}/text_decoding.cpp

@@ -12,6 +12,7 @@
 #include "core/p4_output.h"
 #include "core/p4_runner.h"
 #include "core/paths.h"
+#include "core/printed_revision.h"
 #include "core/process.h"
 #include "core/text.h"
 
@@ -47,9 +48,22 @@ Status write_whole(int fd, std::string_view bytes) {
   return ok_status();
 }
 
+// Pipes, sockets and devices are refused: opening or using one can block a worker forever.
+// Opened without blocking; the flag changes nothing for regular files.
+constexpr int open_without_blocking = O_CLOEXEC | O_NONBLOCK;
+const std::string not_regular_text = "Not a regular file";
+
+bool is_special_file(const struct stat& info) {
+  return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 // Replaces the file's contents; a missing file is created.
 Status write_file(const std::string& path, const std::string& content) {
-  const OpenFile file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && is_special_file(info))
+    return fail("Could not write file: " + not_regular_text);
+  const OpenFile file(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | open_without_blocking, 0666));
   if (file.get() < 0) return fail("Could not write file: " + system_error_text(errno));
   Status written = write_whole(file.get(), content);
   if (!written) return fail("Could not write file: " + written.error());
@@ -60,45 +74,6 @@ Status write_file(const std::string& path, const std::string& content) {
 void clear_read_only(const std::string& path) {
   struct stat info {};
   if (stat(path.c_str(), &info) == 0) chmod(path.c_str(), (info.st_mode & 07777) | S_IWUSR);
-}
-
-// What a print run wrote on standard output, kept while it stays within the limit; past the limit
-// the bytes are only counted, so that p4 can finish, and nothing is held.
-class CappedOutput {
- public:
-  explicit CappedOutput(std::optional<std::uint64_t> expected_size) {
-    if (expected_size) kept_.reserve(*expected_size);
-  }
-
-  void add(std::string_view chunk) {
-    total_ += chunk.size();
-    if (total_ > preview_limit) {
-      std::string().swap(kept_);
-      return;
-    }
-    // Growth stops at the limit, so a refused print never costs more than the limit.
-    if (kept_.size() + chunk.size() > kept_.capacity())
-      kept_.reserve(std::min<std::uint64_t>(
-          std::max(2 * kept_.capacity(), kept_.size() + chunk.size()), preview_limit));
-    kept_.append(chunk);
-  }
-  bool over_limit() const { return total_ > preview_limit; }
-  std::uint64_t total() const { return total_; }
-  std::string take() { return std::move(kept_); }
-
- private:
-  std::string kept_;
-  std::uint64_t total_ = 0;
-};
-
-// The server's size of the first file `spec` names, when "sizes" gives a usable one.
-std::optional<std::uint64_t> reported_size(const P4Connection& connection,
-                                           const std::string& spec) {
-  auto records = run_p4_json(connection, {"sizes", spec});
-  if (!records || records.value().empty()) return std::nullopt;
-  const std::string* text = records.value().front().text("fileSize");
-  if (!text) return std::nullopt;
-  return plain_file_size(*text);
 }
 
 // The file's bytes when it lies inside the workspace; the canonical path checked is the one read.
@@ -118,10 +93,11 @@ std::string too_large_message(std::uint64_t size) {
 }
 
 Result<std::string> read_preview_file(const std::string& path) {
-  const OpenFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const OpenFile file(open(path.c_str(), O_RDONLY | open_without_blocking));
   if (file.get() < 0) return fail("Could not read file: " + system_error_text(errno));
   struct stat info {};
   const bool sized = fstat(file.get(), &info) == 0;
+  if (sized && is_special_file(info)) return fail("Could not read file: " + not_regular_text);
   if (sized && static_cast<std::uint64_t>(info.st_size) > preview_limit)
     return fail(too_large_message(static_cast<std::uint64_t>(info.st_size)));
 
@@ -167,7 +143,7 @@ CommandResult print_depot(const AppState& state, const std::string& spec) {
   const std::vector<std::string> args = {"print", "-q", spec};
   ProcessSpec process = build_p4_command(connection.value(), false);
   process.args.insert(process.args.end(), args.begin(), args.end());
-  CappedOutput output(size);
+  CappedOutput output(preview_limit, size);
   bool started = false;
   auto run = run_process_streaming(
       process, [&](std::string_view chunk) { output.add(chunk); }, [&] { started = true; });

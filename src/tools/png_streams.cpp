@@ -2,8 +2,8 @@
 
 #include <string.h>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if defined(__SSE2__) && defined(__GNUC__)
+#include <immintrin.h>
 #endif
 
 namespace keep {
@@ -14,12 +14,18 @@ constexpr std::string_view png_signature("\x89PNG\r\n\x1a\n", 8);
 constexpr std::string_view image_end("IEND");
 constexpr std::size_t crc_size = 4;
 
-// The first offset at or after `from` where a signature may begin: 0x89 followed by "P", or 0x89
-// as the last byte; `size` when there is none. Two bytes at a time, because single 0x89 bytes are
-// common in package data (one in 256 of random bytes) and a call per one costs more than the scan.
-std::size_t find_signature_start(const char* data, std::size_t from, std::size_t size) {
-  std::size_t at = from;
-#if defined(__SSE2__)
+std::size_t signature_start_bytewise(const char* data, std::size_t at, std::size_t size) {
+  for (; at < size; ++at) {
+    if (data[at] == png_signature[0] && (at + 1 == size || data[at + 1] == png_signature[1]))
+      return at;
+  }
+  return size;
+}
+
+// Two bytes at a time, because single 0x89 bytes are common in package data (one in 256 of random
+// bytes) and a call per one costs more than the scan. The last bytes go bytewise.
+#if defined(__SSE2__) && defined(__GNUC__)
+std::size_t signature_start_sse2(const char* data, std::size_t at, std::size_t size) {
   const __m128i first = _mm_set1_epi8(static_cast<char>(0x89));
   const __m128i second = _mm_set1_epi8('P');
   const auto pairs = [&](std::size_t offset) {
@@ -35,12 +41,36 @@ std::size_t find_signature_start(const char* data, std::size_t from, std::size_t
                           static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
     return at + static_cast<std::size_t>(__builtin_ctz(hits));
   }
-#endif
-  for (; at < size; ++at) {
-    if (data[at] == png_signature[0] && (at + 1 == size || data[at + 1] == png_signature[1]))
-      return at;
+  return signature_start_bytewise(data, at, size);
+}
+
+__attribute__((target("avx2"))) std::size_t signature_start_avx2(const char* data, std::size_t at,
+                                                                 std::size_t size) {
+  const __m256i first = _mm256_set1_epi8(static_cast<char>(0x89));
+  const __m256i second = _mm256_set1_epi8('P');
+  for (; at + 65 <= size; at += 64) {
+    const char* block = data + at;
+    const __m256i low = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block)), first),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 1)), second));
+    const __m256i high = _mm256_and_si256(
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 32)), first),
+        _mm256_cmpeq_epi8(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(block + 33)),
+                          second));
+    const __m256i either = _mm256_or_si256(low, high);
+    if (_mm256_testz_si256(either, either)) continue;
+    const std::uint64_t hits =
+        static_cast<std::uint32_t>(_mm256_movemask_epi8(low)) |
+        static_cast<std::uint64_t>(static_cast<std::uint32_t>(_mm256_movemask_epi8(high))) << 32;
+    return at + static_cast<std::size_t>(__builtin_ctzll(hits));
   }
-  return size;
+  return signature_start_sse2(data, at, size);
+}
+#endif
+
+std::size_t find_signature_start(const char* data, std::size_t from, std::size_t size) {
+  static const SignatureSearch fastest = signature_searches().front();
+  return fastest(data, from, size);
 }
 
 }  // namespace
@@ -110,6 +140,16 @@ std::optional<ByteRange> PngStreamFinder::finish(std::string_view window, std::u
   scan(window, base, true);
   if (in_stream_) keep({stream_begin_, base + window.size()});
   return longest_;
+}
+
+std::vector<SignatureSearch> signature_searches() {
+  std::vector<SignatureSearch> searches;
+#if defined(__SSE2__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx2")) searches.push_back(signature_start_avx2);
+  searches.push_back(signature_start_sse2);
+#endif
+  searches.push_back(signature_start_bytewise);
+  return searches;
 }
 
 std::optional<std::string> largest_embedded_png(std::string_view data) {

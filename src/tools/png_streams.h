@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keep {
 
@@ -37,6 +38,12 @@ class PngStreamFinder {
   std::uint64_t next_ = 0;  // the first offset not yet examined
   std::optional<ByteRange> longest_;
 };
+
+// Where a signature may begin in data[from, size): 0x89 followed by "P", or 0x89 as the last byte;
+// `size` when nowhere. One search per instruction set this machine runs, the fastest first; all
+// give the same answers.
+using SignatureSearch = std::size_t (*)(const char* data, std::size_t from, std::size_t size);
+std::vector<SignatureSearch> signature_searches();
 
 // The longest embedded PNG stream of data held whole.
 std::optional<std::string> largest_embedded_png(std::string_view data);

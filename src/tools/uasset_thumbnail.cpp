@@ -1,6 +1,7 @@
 // uasset_thumbnail: the PNG thumbnail embedded in an asset package, of the workspace file or of a
 // revision printed from the server.
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -8,8 +9,9 @@
 #include <vector>
 
 #include "core/p4_command.h"
-#include "core/p4_runner.h"
+#include "core/p4_output.h"
 #include "core/paths.h"
+#include "core/printed_revision.h"
 #include "core/process.h"
 #include "core/text.h"
 #include "tools/commands.h"
@@ -28,21 +30,26 @@ const char no_thumbnail[] = "No embedded thumbnail";
 
 CommandResult thumbnail_of_revision(const P4Connection& connection, const std::string& spec) {
   // Only a known size above the limit refuses; a failed "sizes" leaves the size unknown.
-  auto sizes = run_p4_json(connection, {"sizes", spec});
-  if (sizes && !sizes.value().empty()) {
-    const std::string* file_size = sizes.value().front().text("fileSize");
-    const std::optional<std::uint64_t> bytes =
-        file_size ? plain_file_size(*file_size) : std::nullopt;
-    if (bytes && *bytes > size_limit) return CommandResult::error(too_large);
-  }
+  const std::optional<std::uint64_t> size = reported_size(connection, spec);
+  if (size && *size > size_limit) return CommandResult::error(too_large);
   ProcessSpec print = build_p4_command(connection, false);
   print.args.insert(print.args.end(), {"print", "-q", spec});
-  auto printed = run_process(print);
-  if (!printed) return CommandResult::error("Failed to start p4: " + printed.error());
+  // An unknown size is no licence to hold more than the limit.
+  CappedOutput output(size_limit, size);
+  bool started = false;
+  auto printed = run_process_streaming(
+      print, [&](std::string_view chunk) { output.add(chunk); }, [&] { started = true; });
+  if (!printed && !started) return CommandResult::error("Failed to start p4: " + printed.error());
+  if (output.over_limit()) return CommandResult::error(too_large);
+  if (!printed) return CommandResult::error(printed.error());
   const ProcessOutcome& outcome = printed.value();
   const bool failed = outcome.exit_code != 0 || outcome.term_signal != 0;
-  if (failed && outcome.out.empty()) return CommandResult::error(trim(decode_output(outcome.err)));
-  std::optional<std::string> png = largest_embedded_png(outcome.out);
+  if (failed && output.total() == 0) {
+    const std::string err = trim(decode_output(outcome.err));
+    return CommandResult::error(
+        p4_exit_failure(outcome.exit_code, outcome.term_signal, err).value_or(err));
+  }
+  std::optional<std::string> png = largest_embedded_png(output.take());
   if (!png) return CommandResult::error(no_thumbnail);
   return CommandResult::bytes(std::move(*png));
 }
@@ -58,13 +65,14 @@ CommandResult thumbnail_of_file(const std::string& path) {
     return CommandResult::error(too_large);
   auto file = ReadOnlyFile::open(path);
   if (!file) return read_failure(file.error());
+  posix_fadvise(file.value().fd(), 0, 0, POSIX_FADV_SEQUENTIAL);  // a larger read-ahead
 
   PngStreamFinder finder;
   std::vector<char> buffer(PngStreamFinder::max_undecided + read_size);
   std::size_t undecided = 0;
   std::uint64_t base = 0;
   std::optional<ByteRange> stream;
-  while (!stream) {
+  while (true) {
     auto count = file.value().read_some(buffer.data() + undecided, read_size);
     if (!count) return read_failure(count.error());
     const std::string_view window(buffer.data(), undecided + count.value());
@@ -73,6 +81,8 @@ CommandResult thumbnail_of_file(const std::string& path) {
       if (!stream) return CommandResult::error(no_thumbnail);
       break;
     }
+    // A file that grew past the limit after its size was read, or one without an end.
+    if (base + window.size() > size_limit) return CommandResult::error(too_large);
     const std::size_t decided = finder.feed(window, base);
     undecided = window.size() - decided;
     std::copy(window.end() - undecided, window.end(), buffer.begin());

@@ -52,11 +52,12 @@ Result<std::string> read_tail(const fs::path& path, std::uint64_t count) {
 CommandResult ue_log(const AppState& state, const std::string& uproject, std::uint64_t tail_bytes) {
   auto connection = get_connection(state);
   if (!connection) return CommandResult::error(connection.error());
+  // The project folder is that of the canonical path checked, so the logs read are those of the
+  // file the check let through.
   auto checked = ensure_in_workspace(connection.value(), uproject);
   if (!checked) return CommandResult::error(checked.error());
-  const fs::path project_file(uproject);
-  if (!project_file.has_parent_path() || project_file.parent_path() == project_file)
-    return CommandResult::error("bad uproject path");
+  const fs::path& project_file = checked.value();
+  if (!project_file.has_relative_path()) return CommandResult::error("bad uproject path");
 
   const fs::path logs = project_file.parent_path() / "Saved" / "Logs";
   std::error_code error;

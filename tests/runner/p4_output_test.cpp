@@ -89,19 +89,22 @@ TEST(ReadTextOutput, AnswersTrimmedOutputOrStandardError) {
     ProcessOutcome run;
     std::string answer;  // "error: ..." for a failure
     long long line_count;
+    bool from_error_output;
   } cases[] = {
-      {"three_lines", outcome("\n a\nb\r\nc \n\n"), "a\nb\r\nc", 3},
-      {"exit_0_stderr_only", outcome("", " up-to-date \n"), "up-to-date", 0},
-      {"exit_1_empty_stderr", outcome(" partial \n", "", 1), "partial", 1},
-      {"exit_1_nothing", outcome("", "", 1), "", 0},
-      {"exit_1_stderr", outcome("out", "boom\n", 1), "error: boom", 0},
-      {"signal", outcome("out", "", 0, 6), "error: p4 terminated by signal 6", 0},
+      {"three_lines", outcome("\n a\nb\r\nc \n\n"), "a\nb\r\nc", 3, false},
+      {"exit_0_stderr_only", outcome(" \n", " up-to-date \n"), "up-to-date", 0, true},
+      {"exit_0_both", outcome("moved\n", "not moved\n"), "moved", 1, false},
+      {"exit_1_empty_stderr", outcome(" partial \n", "", 1), "partial", 1, false},
+      {"exit_1_nothing", outcome("", "", 1), "", 0, true},
+      {"exit_1_stderr", outcome("out", "boom\n", 1), "error: boom", 0, false},
+      {"signal", outcome("out", "", 0, 6), "error: p4 terminated by signal 6", 0, false},
   };
   for (const auto& c : cases) {
     const auto result = read_text_output(c.run);
     EXPECT_EQ(result ? result.value().text : "error: " + result.error(), c.answer) << c.name;
     if (result) {
       EXPECT_EQ(result.value().line_count, c.line_count) << c.name;
+      EXPECT_EQ(result.value().from_error_output, c.from_error_output) << c.name;
     }
   }
 }

@@ -7,6 +7,7 @@
 #include <future>
 #include <sstream>
 
+#include "core/process.h"
 #include "tools/uasset_export.h"
 #include "tools/unreal_engine.h"
 #include "tools_fixture.h"
@@ -146,6 +147,60 @@ TEST_F(Export, ExportsThroughTheEditorAndCleansUp) {
   ASSERT_EQ(stat(temp().c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0700u);
   EXPECT_TRUE(read_file(script).starts_with("\nimport unreal, os\n"));
+}
+
+// The script the editor runs, against a stand-in of the engine's scripting module.
+TEST_F(Export, ScriptExitCodesAndMessages) {
+  if (!find_on_path("python3")) GTEST_SKIP() << "no python3 to run the script with";
+  engine(scratch() / "pf/Epic Games/UE_5.3");
+  ASSERT_EQ(run_export().kind, CommandResult::Kind::bytes);  // leaves the script behind
+  const std::string out = (scratch() / "model.fbx").string();
+  const auto task = [&](const std::string& exporter, const std::string& object) {
+    return "task automated=True exporter=" + exporter + " filename=" + out + " object=" + object +
+           " prompt=False replace_identical=True options.collision=False "
+           "options.level_of_detail=False";
+  };
+  struct Case {
+    std::string name, asset, out, kind, result;
+    int exit_code;
+    std::vector<std::string> log;
+  };
+  const std::vector<Case> cases = {
+      {"no asset", "", out, "StaticMesh", "1", 1, {"CVN_EXPORT: missing env"}},
+      {"no model file", "/Game/A", "", "StaticMesh", "1", 1, {"CVN_EXPORT: missing env"}},
+      {"not loaded", "/Game/A", out, "", "1", 2, {"CVN_EXPORT: asset not found: /Game/A"}},
+      {"no mesh", "/Game/A", out, "Texture2D", "1", 3, {"CVN_EXPORT: unsupported type: Texture2D"}},
+      {"static mesh",
+       "/Game/A",
+       out,
+       "StaticMesh",
+       "1",
+       0,
+       {task("StaticMeshExporterFBX", "StaticMesh"), "CVN_EXPORT: result True"}},
+      {"skeletal mesh the exporter fails",
+       "/Game/A",
+       out,
+       "SkeletalMesh",
+       "0",
+       4,
+       {task("SkeletalMeshExporterFBX", "SkeletalMesh"), "CVN_EXPORT: result False"}},
+  };
+  for (const Case& c : cases) {
+    const auto log = scratch() / ("log " + c.name);
+    ProcessSpec python;
+    python.program = "python3";
+    python.args = {"-B", (temp() / "cvn_uasset_export.py").string()};
+    python.extra_env = {{"PYTHONPATH", UNREAL_STUB}, {"STUB_LOG", log.string()},
+                        {"STUB_ASSET", c.kind},      {"STUB_RESULT", c.result},
+                        {"CVN_ASSET", c.asset},      {"CVN_OUT", c.out}};
+    auto run = run_process(python);
+    ASSERT_TRUE(run) << run.error();
+    EXPECT_EQ(run.value().exit_code, c.exit_code) << c.name << "\n" << run.value().err;
+    std::vector<std::string> lines;
+    std::istringstream logged(read_file(log));
+    for (std::string line; std::getline(logged, line);) lines.push_back(line);
+    EXPECT_EQ(lines, c.log) << c.name;
+  }
 }
 
 TEST_F(Export, TheModelFileAloneDecides) {

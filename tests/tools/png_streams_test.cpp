@@ -87,5 +87,33 @@ TEST_P(PngStreams, FedInPiecesOfEverySize) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PngStreams, testing::ValuesIn(cases()));
 
+// Every search this machine runs finds a "\x89P" pair at each offset of blocks of every width,
+// past lone 0x89 and "P" bytes, and a 0x89 that ends the data.
+TEST(SignatureSearch, EveryVariantFindsEachOffset) {
+  std::string filler;
+  for (std::size_t i = 0; i < 200; ++i) filler += "\x89xP\x50y"[i % 5];
+  const auto expected = [](const std::string& data, std::size_t from) {
+    for (std::size_t at = from; at < data.size(); ++at)
+      if (data[at] == '\x89' && (at + 1 == data.size() || data[at + 1] == 'P')) return at;
+    return data.size();
+  };
+  const std::vector<SignatureSearch> searches = signature_searches();
+  for (std::size_t variant = 0; variant < searches.size(); ++variant) {
+    for (std::size_t at = 0; at + 1 < filler.size(); ++at) {
+      std::string data = filler;
+      data.replace(at, 2, "\x89P");
+      for (std::size_t from : {std::size_t{0}, at / 2, at, at + 1}) {
+        ASSERT_EQ(searches[variant](data.data(), from, data.size()), expected(data, from))
+            << "variant " << variant << ", pair at " << at << ", from " << from;
+      }
+    }
+    for (std::size_t size = 1; size <= filler.size(); ++size) {
+      const std::string data = filler.substr(0, size - 1) + "\x89";
+      ASSERT_EQ(searches[variant](data.data(), 0, size), expected(data, 0))
+          << variant << " " << size;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace keep

@@ -53,6 +53,15 @@ TEST_F(Thumbnail, SizeLimitOfWorkspaceFiles) {
             "Asset too large for a thumbnail");
 }
 
+TEST_F(Thumbnail, AFileWithoutAnEndIsReadNoFurtherThanTheLimit) {
+  // Its size reads as 0, so only the bytes read can stop it.
+  const auto endless = workspace() / "endless.uasset";
+  std::filesystem::create_symlink("/dev/zero", endless);
+  where_gives("//depot/endless.uasset", endless.string());
+  EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/endless.uasset", false)),
+            "Asset too large for a thumbnail");
+}
+
 TEST_F(Thumbnail, WorkspaceRefusals) {
   where_gives("//depot/plain.uasset", workspace_file("plain.uasset", "no image here").string());
   EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/plain.uasset", false)),
@@ -136,6 +145,22 @@ TEST_F(Thumbnail, RevisionSizeRule) {
   EXPECT_EQ(uasset_thumbnail(state, "//depot/a.uasset#1", true).body, kPng);
 }
 
+TEST_F(Thumbnail, RevisionOfUnknownSizeIsHeldNoFurtherThanTheLimit) {
+  // A p4 whose "sizes" says nothing and whose print is the file's bytes.
+  std::filesystem::create_directories(scratch() / "print-bin");
+  const auto p4 = scratch() / "print-bin/p4";
+  std::ofstream(p4) << "#!/bin/sh\n"
+                       "case \" $* \" in *\" print \"*) exec cat \"$PRINTED\" ;; esac\n";
+  std::filesystem::permissions(p4, std::filesystem::perms::owner_all);
+  const test_support::PathPrefix first_on_path(scratch() / "print-bin");
+
+  environment.set("PRINTED", sparse_file(scratch() / "at-limit", kLimit, kPng).string());
+  EXPECT_EQ(uasset_thumbnail(state, "//depot/big.uasset#1", true).body, kPng);
+  environment.set("PRINTED", sparse_file(scratch() / "over", kLimit + 1, kPng).string());
+  EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/big.uasset#1", true)),
+            "Asset too large for a thumbnail");
+}
+
 TEST_F(Thumbnail, FailingPrint) {
   // Output despite a failing exit is still scanned; without output the error is p4's.
   reply("print", prints(package_with(kPng), "partial\n", 1));
@@ -144,6 +169,10 @@ TEST_F(Thumbnail, FailingPrint) {
   reply("print", prints("", "  //depot/a.uasset#9 - no such file(s).\r\n", 1));
   EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/a.uasset#9", true)),
             "//depot/a.uasset#9 - no such file(s).");
+
+  reply("print", killed_by(9));
+  EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/a.uasset#2", true)),
+            "p4 terminated by signal 9");
 
   reply("print", prints("just bytes"));
   EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/a.uasset#2", true)),

@@ -61,6 +61,15 @@ TEST_F(UeLog, Decoding) {
   EXPECT_EQ(tail(12), "second line\n");
 }
 
+TEST_F(UeLog, ALinkedProjectFileReadsTheLogsOfTheProjectItLeadsTo) {
+  log_file("Game.log", "the project's own log\n");
+  workspace_file("Mirror/Saved/Logs/Game.log", "a log beside the link\n");
+  std::filesystem::create_symlink("../Game/Game.uproject", workspace() / "Mirror/Game.uproject");
+  project();
+  const CommandResult result = ue_log(state, (workspace() / "Mirror/Game.uproject").string(), 100);
+  EXPECT_EQ(nlohmann::json::parse(answer_json(result)), "the project's own log\n");
+}
+
 TEST_F(UeLog, MissingLogsAreNoError) {
   EXPECT_EQ(tail(100), "");  // no Saved/Logs
   workspace_file("Game/Saved/Logs/readme.txt", "x");
@@ -73,6 +82,8 @@ TEST_F(UeLog, Refusals) {
   const auto outside = scratch() / "elsewhere.uproject";
   std::ofstream(outside) << "{}";
   EXPECT_EQ(answer_error(ue_log(state, outside.string(), 10)), "Path is outside the workspace");
+  state.replace({.port = "depot:1666", .user = "ada", .client = "ada-ws", .root = "/"});
+  EXPECT_EQ(answer_error(ue_log(state, "/", 10)), "bad uproject path");
   state.replace({});
   EXPECT_EQ(answer_error(ue_log(state, project(), 10)), "No active connection");
 }

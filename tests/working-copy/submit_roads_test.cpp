@@ -77,6 +77,12 @@ TEST_F(SubmitRoads, AReopenIntoTheNewChangelistThatMovedNothingFailsWithItsMessa
                 .get<std::string>()
                 .find("reopened; default change"),
             std::string::npos);
+  // An empty list moves nothing and starts no p4.
+  const std::vector<Step> steps =
+      as(alice_, {call("p4_reopen_to", {{"change", "default"}, {"files", json::array()}})});
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].answer["value"], "");
+  EXPECT_TRUE(logged_commands(steps[0].events).empty());
 }
 
 TEST_F(SubmitRoads, ErrorsReachTheCallerAsTheirText) {
@@ -110,10 +116,10 @@ TEST_F(SubmitRoads, ErrorsReachTheCallerAsTheirText) {
   write(alice_.root / "b.txt", "v2\n");
   const std::string locked =
       value_of(alice_, "p4_commit", {{"description", "Locked out"}, {"files", {depot("b.txt")}}});
-  EXPECT_EQ(
-      error_of(alice_, "p4_submit_change", {{"change", locked}}),
-      "File(s) couldn't be locked.\nSubmit failed -- fix problems above then use 'p4 submit -c " +
-          locked + "'.");
+  // The line naming the lock is the stand-in's guess; the closing line is a real server's.
+  EXPECT_TRUE(error_of(alice_, "p4_submit_change", {{"change", locked}})
+                  .ends_with("\nSubmit failed -- fix problems above then use 'p4 submit -c " +
+                             locked + "'."));
   EXPECT_EQ(value_of(bob_, "p4_unlock", {{"files", {depot("b.txt")}}}),
             depot("b.txt") + " - unlocking");
 
@@ -123,10 +129,12 @@ TEST_F(SubmitRoads, ErrorsReachTheCallerAsTheirText) {
       value_of(bob_, "p4_commit", {{"description", "Bob's"}, {"files", {depot("b.txt")}}});
   EXPECT_EQ(error_of(alice_, "p4_set_desc", {{"change", bobs}, {"description", "Mine now"}}),
             "Change " + bobs + " can only be updated by user bob, or by admin user with -f.");
-  EXPECT_EQ(error_of(alice_, "p4_submit_change", {{"change", bobs}}),
-            "Change " + bobs + " belongs to client bob-ws.");
-  EXPECT_EQ(error_of(alice_, "p4_submit_change", {{"change", "x1"}}),
-            "Invalid changelist number 'x1'.");
+  // Which owner a server names first, the user or the workspace, is not known.
+  EXPECT_TRUE(error_of(alice_, "p4_submit_change", {{"change", bobs}})
+                  .starts_with("Change " + bobs + " belongs to "));
+  // Passed on unchecked: the server judges it.
+  EXPECT_NE(error_of(alice_, "p4_submit_change", {{"change", "x1"}}).find("'x1'"),
+            std::string::npos);
 }
 
 }  // namespace
