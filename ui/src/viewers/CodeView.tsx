@@ -89,7 +89,6 @@ export function CodeView({ file, onFlash }: CodeViewProps) {
     }
   };
 
-  let body;
   if (buffer !== null && decoded) {
     return (
       <div className="right-body" data-testid="code-view">
@@ -111,6 +110,7 @@ export function CodeView({ file, onFlash }: CodeViewProps) {
       {translate("Edit")}
     </button>
   );
+  let body;
   if (content.state === "binary") {
     body = <div className="viewer-msg">{translate("Binary file — no code preview.")}</div>;
   } else if (content.state === "failed") {
