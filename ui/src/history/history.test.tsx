@@ -6,6 +6,7 @@ import { deferred, installShellMock, type ShellMock } from "../test/shell-mock";
 import { avatarColour, initials } from "./avatar";
 import { HistoryDetail } from "./HistoryDetail";
 import { HistoryList } from "./HistoryList";
+import { HistorySplit } from "./HistorySplit";
 import { draggedWidth, loadHistoryWidth } from "./history-width";
 import { useHistory, type HistoryServices, type HistoryState } from "./use-history";
 import { visibleRows } from "./visible-rows";
@@ -268,5 +269,54 @@ describe("history actions", () => {
     act(() => state.current.setHistoryWidth(300.6));
     expect(localStorage.getItem("cvn-hist-w")).toBe("301");
     expect(state.current.historyWidth).toBe(300.6);
+  });
+});
+
+describe("history split", () => {
+  function Split() {
+    const history = useHistory({
+      workingFolder: "",
+      setBusy: vi.fn(),
+      showToast: vi.fn(),
+      askConfirm: vi.fn(),
+      refresh: vi.fn(),
+    });
+    return (
+      <>
+        <button
+          data-testid="open-file"
+          onClick={() =>
+            history.setHistoryFile({ depotFile: "//d/a.txt", rev: "2", _spec: "//d/a.txt#2" })
+          }
+        />
+        <HistorySplit
+          history={history}
+          fileActions={{ onFlash: vi.fn(), editorId: "", editorName: "", uproject: "" }}
+        />
+      </>
+    );
+  }
+
+  test("the detail fills the side until a file opens; the splitter then sets and keeps its width", () => {
+    view = render(<Split />);
+    expect(view.get("history-split").className).toBe("histsplit solo");
+    click(view.get("open-file"));
+    expect(view.get("history-split").className).toBe("histsplit");
+    expect(view.get("history-detail").style.width).toBe("340px");
+    const pointer = (type: string, clientX: number) =>
+      act(() => {
+        const target = type === "pointerdown" ? view!.get("history-splitter") : window;
+        target.dispatchEvent(new MouseEvent(type, { bubbles: true, clientX }));
+      });
+    pointer("pointerdown", 500);
+    expect(document.body.classList.contains("resizing")).toBe(true);
+    pointer("mousemove", 1500);
+    expect(view.get("history-detail").style.width).toBe("620px");
+    pointer("mousemove", 430);
+    pointer("mouseup", 430);
+    expect(document.body.classList.contains("resizing")).toBe(false);
+    pointer("mousemove", 100);
+    expect(view.get("history-detail").style.width).toBe("270px");
+    expect(localStorage.getItem("cvn-hist-w")).toBe("270");
   });
 });
