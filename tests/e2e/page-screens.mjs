@@ -31,10 +31,10 @@ export function pageCondition(session, description, script, ...args) {
   return until(description, () => session.execute(script, ...args));
 }
 
-// Writes the window to KEEP_SCREENSHOTS (the docs' screenshots folder) when that is set, once the
-// pointer rests at the bottom left, fonts are in and every finite animation has ended: the screen as
-// a user sees it at rest.
-export async function screenshot(session, name) {
+// Writes the window as `name` (a PNG) to KEEP_SCREENSHOTS (the docs' screenshots folder) when that
+// is set, once the page is at rest as a user sees it: the pointer resting at `rest` (viewport pixels,
+// on empty space), fonts in, no toast, every finite animation ended, and two frames painted since.
+export async function screenshot(session, name, rest = { x: 100, y: 700 }) {
   const folder = process.env.KEEP_SCREENSHOTS;
   if (!folder) return;
   await session.request("POST", "/actions", {
@@ -42,11 +42,12 @@ export async function screenshot(session, name) {
       {
         type: "pointer",
         id: "mouse",
-        actions: [{ type: "pointerMove", x: 100, y: 700, origin: "viewport" }],
+        actions: [{ type: "pointerMove", x: rest.x, y: rest.y, origin: "viewport" }],
       },
     ],
   });
   await session.run(`await document.fonts.ready;`);
+  await pageCondition(session, "no toast", `return !document.querySelector('[data-testid="toast"]');`);
   await atRest(session);
   // Two frames, so the screen shows the state just checked.
   await session.run(

@@ -61,7 +61,9 @@ import {
   ResolveDialogPlace,
   SearchDialogPlace,
 } from "./viewer-places";
-import { errorText } from "./error-text";
+import { failureText } from "./failure-text";
+import { confirmDiscardEdits } from "./viewers/unsaved-edits";
+import { visibleFiles } from "./changes-rules";
 
 export interface MainWindowProps {
   info: P4Record;
@@ -177,11 +179,15 @@ export function MainWindow(props: MainWindowProps) {
     }
   };
 
-  const chooseTab = (next: Tab) => {
-    setTab(next);
-    history.clearHistoryFile();
-    if (next === "history") loadHistory(workingFolder);
-  };
+  // Text changed in the code editor is never dropped without the user's word.
+  const keepEdits = (then: () => void) =>
+    void confirmDiscardEdits(dialogs.askConfirm).then((leave) => leave && then());
+  const chooseTab = (next: Tab) =>
+    keepEdits(() => {
+      setTab(next);
+      history.clearHistoryFile();
+      if (next === "history") loadHistory(workingFolder);
+    });
 
   const revertAll = async () => {
     const files = changes.openedFiles.map((r) => r.depotFile ?? "").filter((p) => p !== "");
@@ -200,7 +206,7 @@ export function MainWindow(props: MainWindowProps) {
     try {
       await NativeApi.revert(files);
     } catch (error) {
-      showToast(errorText(error), true);
+      showToast(failureText(error), true);
       cycle.setBusy(false);
       return;
     }
@@ -213,7 +219,7 @@ export function MainWindow(props: MainWindowProps) {
       await NativeApi.launchFile(projectFile);
       showToast(translate("Launching Unreal…"));
     } catch (error) {
-      showToast(errorText(error), true);
+      showToast(failureText(error), true);
     }
   };
 
@@ -374,7 +380,21 @@ export function MainWindow(props: MainWindowProps) {
           </div>
           {tab === "changes" ? (
             <ChangesTab
-              changes={changes}
+              changes={{
+                ...changes,
+                clickRow: (index, event) =>
+                  changes.rows[index]?.depotFile === changes.viewedFile?.depotFile
+                    ? changes.clickRow(index, event)
+                    : keepEdits(() => changes.clickRow(index, event)),
+                // The viewed row is kept by number while the filter changes, so it may show
+                // another file.
+                setFilterText: (text) =>
+                  changes.cardFile ||
+                  visibleFiles(changes.defaultFiles, text)[changes.primaryRow ?? -1]?.depotFile ===
+                    changes.viewedFile?.depotFile
+                    ? changes.setFilterText(text)
+                    : keepEdits(() => changes.setFilterText(text)),
+              }}
               others={cycle.heldByOthers}
               busy={busy}
               scanning={cycle.scanning}
@@ -399,7 +419,7 @@ export function MainWindow(props: MainWindowProps) {
                     expanded={commit.expandedCards}
                     cardFile={changes.cardFile}
                     onToggle={commit.toggleCard}
-                    onPickFile={changes.setCardFile}
+                    onPickFile={(file) => keepEdits(() => changes.setCardFile(file))}
                     onSubmit={(change) => void commit.submitChangelist(change)}
                     onSubmitAll={() => void commit.submitAll()}
                     menuOf={cardMenu}

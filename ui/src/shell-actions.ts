@@ -1,5 +1,5 @@
 // Revealing a path in the file manager and copying to the clipboard, each ending in a toast.
-import { errorText } from "./error-text";
+import { failureText } from "./failure-text";
 import { NativeApi } from "./native-api";
 import { translate } from "./translate";
 
@@ -13,7 +13,7 @@ export async function revealInExplorer(path: string, showToast: ShowToast): Prom
   try {
     await NativeApi.openInExplorer(path);
   } catch (error) {
-    showToast(errorText(error), true);
+    showToast(failureText(error), true);
   }
 }
 

@@ -1455,6 +1455,14 @@ const ROWS: Row[] = [
     "Déconnecté du serveur — nouvelle tentative…",
     "Desconectado del servidor: reintentando…",
   ],
+  // Unsaved edits of the code editor
+  [
+    "{name} has edits that are not saved. They will be lost.",
+    "В {name} есть несохранённые правки. Они пропадут.",
+    "{name} hat nicht gespeicherte Änderungen. Sie gehen verloren.",
+    "{name} contient des modifications non enregistrées. Elles seront perdues.",
+    "{name} tiene cambios sin guardar. Se perderán.",
+  ],
 ];
 
 export const TRANSLATIONS: Readonly<Record<string, TranslationRow>> = Object.fromEntries(

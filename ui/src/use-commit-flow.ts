@@ -6,7 +6,7 @@ import type { ConfirmRequest, PromptRequest } from "./frame-services";
 import { NativeApi } from "./native-api";
 import { readStored, writeStored } from "./storage";
 import { translate } from "./translate";
-import { errorText } from "./error-text";
+import { failureText } from "./failure-text";
 
 const SUMMARY_KEY = "cvn-draft-summary";
 const BODY_KEY = "cvn-draft-body";
@@ -60,7 +60,7 @@ export function useCommitFlow(input: CommitFlowInput) {
       await run();
       return true;
     } catch (error) {
-      live.current.showToast(errorText(error), true);
+      live.current.showToast(failureText(error), true);
       live.current.setBusy(false);
       return false;
     }
@@ -127,7 +127,7 @@ export function useCommitFlow(input: CommitFlowInput) {
       try {
         await NativeApi.submitChange(change);
       } catch (error) {
-        errors.push(`CL ${change}: ${errorText(error)}`);
+        errors.push(`CL ${change}: ${failureText(error)}`);
       } finally {
         transferSettled();
       }

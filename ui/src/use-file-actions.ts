@@ -8,7 +8,7 @@ import { Icon } from "./icons";
 import { NativeApi } from "./native-api";
 import { splitPath } from "./paths";
 import { translate } from "./translate";
-import { errorText } from "./error-text";
+import { failureText } from "./failure-text";
 
 function depotPaths(records: FileRecord[]): string[] {
   return records.map((record) => record.depotFile ?? "").filter((path) => path !== "");
@@ -22,7 +22,7 @@ export function useFileActions(frame: FrameServices) {
     try {
       await NativeApi.revert(paths);
     } catch (error) {
-      showToast(errorText(error), true);
+      showToast(failureText(error), true);
       setBusy(false);
       return;
     }
@@ -65,7 +65,7 @@ export function useFileActions(frame: FrameServices) {
     try {
       await (lock ? NativeApi.lock(paths) : NativeApi.unlock(paths));
     } catch (error) {
-      showToast(errorText(error), true);
+      showToast(failureText(error), true);
       return;
     }
     const n = paths.length;
@@ -80,7 +80,7 @@ export function useFileActions(frame: FrameServices) {
     try {
       await NativeApi.reopenTo(change, paths);
     } catch (error) {
-      showToast(errorText(error), true);
+      showToast(failureText(error), true);
       return;
     }
     showToast(translate("Moved {n} file(s) to #{c}.", { n: paths.length, c: change }));
@@ -92,7 +92,7 @@ export function useFileActions(frame: FrameServices) {
       await NativeApi.openInEditor(depot, frame.editorId);
       showToast(translate("Opening in {editor}…", { editor: frame.editorName }));
     } catch (error) {
-      showToast(errorText(error), true);
+      showToast(failureText(error), true);
     }
   };
 

@@ -7,7 +7,7 @@ import { NativeApi } from "./native-api";
 import { heldByOthers as othersOf, type HeldBy } from "./opened-rules";
 import { loadScope, saveScope } from "./session-store";
 import { translate } from "./translate";
-import { errorText } from "./error-text";
+import { failureText } from "./failure-text";
 
 export interface RefreshCycleInput {
   info: P4Record;
@@ -76,7 +76,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
         const files = await NativeApi.opened(folder);
         if (newest()) await applyAnswer(files, folder, g);
       } catch (error) {
-        if (newest()) live.current.showToast(errorText(error), true);
+        if (newest()) live.current.showToast(failureText(error), true);
       }
       if (newest()) setBusy(false);
       if (!scan) return;
@@ -86,7 +86,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
         const files = await NativeApi.opened(folder);
         if (newest()) await applyAnswer(files, folder, g);
       } catch (error) {
-        if (newest()) live.current.showToast(errorText(error), true);
+        if (newest()) live.current.showToast(failureText(error), true);
       }
       setScanning(false);
     },
@@ -116,7 +116,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
         try {
           count += (await NativeApi.reconcile(path)).length;
         } catch (error) {
-          live.current.showToast(errorText(error), true);
+          live.current.showToast(failureText(error), true);
         }
       }
       live.current.showToast(
@@ -139,7 +139,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
       const items = await NativeApi.clients(session.server, session.user);
       setModal({ kind: "workspaces", items, current: field(info, "clientName") });
     } catch (error) {
-      showToast(errorText(error), true);
+      showToast(failureText(error), true);
     }
   }, []);
 
@@ -151,7 +151,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
       try {
         onInfo(await NativeApi.switchClient(name));
       } catch (error) {
-        showToast(errorText(error), true);
+        showToast(failureText(error), true);
         setBusy(false);
         return;
       }
@@ -169,7 +169,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
       const dirs = await NativeApi.dirs(path);
       live.current.setModal({ kind: "scope", path, dirs });
     } catch (error) {
-      live.current.showToast(errorText(error), true);
+      live.current.showToast(failureText(error), true);
     }
   }, []);
 
@@ -198,7 +198,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
           live.current.showToast(translate("All conflicts resolved."));
         }
       } catch (error) {
-        live.current.showToast(errorText(error), true);
+        live.current.showToast(failureText(error), true);
         return;
       }
       await refresh();
