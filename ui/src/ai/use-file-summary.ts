@@ -1,0 +1,71 @@
+// The file view's AI summary of the shown file: from the cache, or asked for and then cached.
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { FileRecord } from "../file-record";
+import { readRecordBytes } from "../native-api";
+import { splitPath } from "../paths";
+import { explainFile } from "./explain-file";
+import { cachedSummary, forgetSummary, storeSummary, summaryKey } from "./summary-cache";
+
+const BINARY_PROBE_BYTES = 8000;
+
+export interface FileSummary {
+  summary: string | undefined;
+  loading: boolean;
+  explain: () => void;
+  forget: () => void;
+}
+
+export function isBinary(bytes: Uint8Array): boolean {
+  return bytes.subarray(0, BINARY_PROBE_BYTES).includes(0);
+}
+
+export function useFileSummary(
+  record: FileRecord,
+  showToast: (text: string, error?: boolean) => void,
+): FileSummary {
+  const key = summaryKey(record);
+  const [summary, setSummary] = useState<string | undefined>(() => cachedSummary(key));
+  const [loading, setLoading] = useState(false);
+  // Only the answer for the file shown now is shown or cached.
+  const generation = useRef(0);
+  useEffect(() => {
+    generation.current += 1;
+    setSummary(cachedSummary(key));
+    setLoading(false);
+  }, [key]);
+
+  const latest = useRef(record);
+  latest.current = record;
+  const explain = useCallback(() => {
+    const shown = latest.current;
+    const request = ++generation.current;
+    const current = () => request === generation.current;
+    setLoading(true);
+    (async () => {
+      const bytes = new Uint8Array((await readRecordBytes(shown)) ?? new ArrayBuffer(0));
+      if (isBinary(bytes)) throw new Error("Not a text file.");
+      const text = new TextDecoder().decode(bytes);
+      return explainFile(splitPath(shown.depotFile).name, text);
+    })()
+      .then(
+        (text) => {
+          if (!current()) return;
+          storeSummary(summaryKey(shown), text);
+          setSummary(text);
+        },
+        (error: unknown) => {
+          if (current()) showToast(String(error), true);
+        },
+      )
+      .finally(() => {
+        if (current()) setLoading(false);
+      });
+  }, [showToast]);
+
+  const forget = useCallback(() => {
+    forgetSummary(key);
+    setSummary(undefined);
+  }, [key]);
+
+  return { summary, loading, explain, forget };
+}

@@ -1,0 +1,180 @@
+// Who works on the server, and which groups (shown as roles) each person belongs to.
+import { useEffect, useRef, useState } from "react";
+import { field, type P4Record } from "../file-record";
+import { Icon } from "../icons";
+import { NativeApi } from "../native-api";
+import { crossIcon } from "../panel-icons";
+import { translate } from "../translate";
+import { useEscape } from "../use-escape";
+import { filterPeople, groupNames, isRightsRefusal } from "./people-rules";
+import { PersonDetail } from "./PersonDetail";
+import { PersonRow } from "./PersonRow";
+import "../picker.css";
+import "./people.css";
+
+export interface PeopleDialogProps {
+  /** The signed-in user's name, empty when unknown. */
+  me: string;
+  onClose: () => void;
+  onFlash: (text: string, error?: boolean) => void;
+}
+
+export function PeopleDialog({ me, onClose, onFlash }: PeopleDialogProps) {
+  const [people, setPeople] = useState<P4Record[]>([]);
+  const [allGroups, setAllGroups] = useState<string[]>([]);
+  const [loading, setLoading] = useState(true);
+  const [loadError, setLoadError] = useState("");
+  const [selected, setSelected] = useState("");
+  const [personGroups, setPersonGroups] = useState<string[]>([]);
+  const [busy, setBusy] = useState(false);
+  const [filter, setFilter] = useState("");
+  const newestRequest = useRef(0);
+  const selectedNow = useRef("");
+  const open = useRef(true);
+  useEscape(onClose);
+
+  useEffect(() => {
+    open.current = true;
+    Promise.all([NativeApi.users(), NativeApi.groups("")])
+      .then(
+        ([users, groups]) => {
+          if (!open.current) return;
+          setPeople(users ?? []);
+          setAllGroups(groupNames(groups ?? []));
+        },
+        (rejection: unknown) => {
+          if (open.current) setLoadError(String(rejection));
+        },
+      )
+      .finally(() => {
+        if (open.current) setLoading(false);
+      });
+    return () => {
+      open.current = false;
+    };
+  }, []);
+
+  const pick = (user: string) => {
+    newestRequest.current += 1;
+    const request = newestRequest.current;
+    const newest = () => open.current && request === newestRequest.current;
+    selectedNow.current = user;
+    setSelected(user);
+    setPersonGroups([]);
+    setBusy(true);
+    NativeApi.groups(user)
+      .then(
+        (records) => {
+          if (newest()) setPersonGroups(groupNames(records ?? []));
+        },
+        (rejection: unknown) => {
+          if (newest()) onFlash(String(rejection), true);
+        },
+      )
+      .finally(() => {
+        if (newest()) setBusy(false);
+      });
+  };
+
+  const switchGroup = (group: string) => {
+    // The switch belongs to the person it was clicked for, whoever is selected when it ends.
+    const user = selected;
+    if (!user) return;
+    const member = personGroups.includes(group);
+    setBusy(true);
+    NativeApi.groupMember(group, user, !member)
+      .then(
+        () => {
+          if (open.current && selectedNow.current === user) {
+            setPersonGroups((groups) =>
+              member ? groups.filter((name) => name !== group) : [...groups, group],
+            );
+          }
+          const message = member ? "Removed {u} from “{g}”." : "Added {u} to “{g}”.";
+          onFlash(translate(message, { u: user, g: group }));
+        },
+        (rejection: unknown) => {
+          const text = String(rejection);
+          onFlash(
+            isRightsRefusal(text)
+              ? translate("You need admin rights on the server to change roles.")
+              : text,
+            true,
+          );
+        },
+      )
+      .finally(() => {
+        if (open.current) setBusy(false);
+      });
+  };
+
+  const listed = filterPeople(people, filter);
+  const person = people.find((record) => field(record, "User") === selected);
+  return (
+    <div className="modal-back" onClick={onClose}>
+      <div
+        className="picker wide people"
+        data-testid="people-dialog"
+        onClick={(event) => event.stopPropagation()}
+      >
+        <div className="picker-head">
+          {Icon.people}
+          <h3>{translate("People & Roles")}</h3>
+          <span className="ph-sub">{translate("{n} on this depot", { n: people.length })}</span>
+          <button className="x" title={translate("Close")} onClick={onClose}>
+            {crossIcon}
+          </button>
+        </div>
+        {loadError ? (
+          <div className="viewer-msg err">{loadError}</div>
+        ) : loading ? (
+          <div className="viewer-msg">
+            <span className="spin">{Icon.spinner}</span> {translate("Loading users…")}
+          </div>
+        ) : (
+          <div className="ur-body">
+            <div className="ur-list">
+              <label className="ur-filter">
+                {Icon.search}
+                <input
+                  data-testid="people-filter"
+                  value={filter}
+                  placeholder={translate("Filter people…")}
+                  onChange={(event) => setFilter(event.target.value)}
+                />
+              </label>
+              <div className="ur-scroll">
+                {listed.map((record) => (
+                  <PersonRow
+                    key={field(record, "User")}
+                    record={record}
+                    me={me}
+                    on={field(record, "User") === selected}
+                    onPick={pick}
+                  />
+                ))}
+                {listed.length === 0 && <div className="ur-empty">{translate("No matches.")}</div>}
+              </div>
+            </div>
+            <div className="ur-detail">
+              {person ? (
+                <PersonDetail
+                  person={person}
+                  allGroups={allGroups}
+                  personGroups={personGroups}
+                  busy={busy}
+                  onSwitch={switchGroup}
+                />
+              ) : (
+                <div className="ur-none">
+                  {Icon.people}
+                  {translate("Pick a person to see and edit their roles.")}
+                </div>
+              )}
+            </div>
+          </div>
+        )}
+      </div>
+    </div>
+  );
+}
