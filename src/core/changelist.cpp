@@ -12,21 +12,6 @@ namespace keep {
 
 namespace {
 
-// Line breaks of any platform become line feeds, so no carriage return reaches the form.
-std::string with_line_feeds(std::string_view text) {
-  std::string result;
-  result.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '\r') {
-      result += text[i];
-    } else {
-      result += '\n';
-      if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
-    }
-  }
-  return result;
-}
-
 // The first word (between white space) made only of the digits 0 to 9.
 std::optional<std::string> first_number_word(std::string_view text) {
   std::size_t at = 0;

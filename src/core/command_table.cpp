@@ -5,7 +5,16 @@
 
 #include "core/console.h"
 #include "core/session_commands.h"
+#include "perforce/commit.h"
+#include "perforce/description.h"
+#include "perforce/file_actions.h"
 #include "perforce/opened.h"
+#include "perforce/pending_changes.h"
+#include "perforce/reconcile.h"
+#include "perforce/resolve.h"
+#include "perforce/shelves.h"
+#include "perforce/submit.h"
+#include "perforce/sync.h"
 
 namespace keep {
 
@@ -27,34 +36,34 @@ std::vector<CommandEntry> build_table() {
       // Opened files, reconcile, folders and search, sync
       wired("p4_opened", p4_opened, "scope"),
       wired("p4_opened_all", p4_opened_all, "scope"),
-      pending<State, Text>("p4_scan", "scope"),
-      pending<State, Text>("p4_reconcile", "path"),
+      wired("p4_scan", p4_scan, "scope"),
+      wired("p4_reconcile", p4_reconcile, "path"),
       pending<State, Text>("p4_dirs", "path"),
       pending<State, Text, Text>("p4_search_files", "query", "scope"),
-      pending<State, Text>("p4_sync", "scope"),
+      wired("p4_sync", p4_sync, "scope"),
       // File actions and resolve
-      pending<State, TextList>("p4_add", "files"),
-      pending<State, TextList>("p4_edit", "files"),
-      pending<State, TextList>("p4_delete", "files"),
-      pending<State, TextList>("p4_revert", "files"),
-      pending<State, TextList>("p4_lock", "files"),
-      pending<State, TextList>("p4_unlock", "files"),
-      pending<State>("p4_resolve_list"),
-      pending<State, Text, Text>("p4_resolve_file", "file", "mode"),
+      wired("p4_add", p4_add, "files"),
+      wired("p4_edit", p4_edit, "files"),
+      wired("p4_delete", p4_delete, "files"),
+      wired("p4_revert", p4_revert, "files"),
+      wired("p4_lock", p4_lock, "files"),
+      wired("p4_unlock", p4_unlock, "files"),
+      wired("p4_resolve_list", p4_resolve_list),
+      wired("p4_resolve_file", p4_resolve_file, "file", "mode"),
       // Changelists and shelves
-      pending<State>("p4_changes"),
-      pending<State, Text>("p4_describe", "change"),
-      pending<State, Text>("p4_latest_change", "scope"),
-      pending<State, Text>("p4_shelve", "change"),
-      pending<State, Text>("p4_unshelve", "change"),
-      pending<State, Text>("p4_delete_shelf", "change"),
-      pending<State, Text>("p4_shelved_files", "change"),
-      pending<State, Text, TextList>("p4_commit", "description", "files"),
-      pending<State, Text, TextList>("p4_reopen_to", "change", "files"),
-      pending<State, TextList>("p4_reopen_default", "files"),
-      pending<State, Text, TextList>("p4_submit", "description", "files"),
-      pending<State, Text>("p4_submit_change", "change"),
-      pending<State, Text, Text>("p4_set_desc", "change", "description"),
+      wired("p4_changes", p4_changes),
+      wired("p4_describe", p4_describe, "change"),
+      wired("p4_latest_change", p4_latest_change, "scope"),
+      wired("p4_shelve", p4_shelve, "change"),
+      wired("p4_unshelve", p4_unshelve, "change"),
+      wired("p4_delete_shelf", p4_delete_shelf, "change"),
+      wired("p4_shelved_files", p4_shelved_files, "change"),
+      wired("p4_commit", p4_commit, "description", "files"),
+      wired("p4_reopen_to", p4_reopen_to, "change", "files"),
+      wired("p4_reopen_default", p4_reopen_default, "files"),
+      wired("p4_submit", p4_submit, "description", "files"),
+      wired("p4_submit_change", p4_submit_change, "change"),
+      wired("p4_set_desc", p4_set_desc, "change", "description"),
       pending<State, Text>("p4_undo_change", "change"),
       // History, users, groups and depots
       pending<State, Text>("p4_history", "path"),

@@ -15,4 +15,7 @@ std::string trim(std::string_view text);
 // The same, as a view into `text`.
 std::string_view trim_view(std::string_view text);
 
+// Line breaks of any platform (CR LF, lone CR) become line feeds.
+std::string with_line_feeds(std::string_view text);
+
 }  // namespace keep

@@ -10,16 +10,17 @@ import { withStandinServer } from "./standin-server.mjs";
 
 const password = "keep-e2e-pass";
 
-// The main window shows the stand-in server, the user "ada" and `workspace`.
+// The main window shows the stand-in server and `workspace`; Settings names the user "ada".
 async function assertConnected(session, server, workspace) {
-  assert.deepEqual(
-    {
-      server: await textOf(session, "connection-server"),
-      user: await textOf(session, "connection-user"),
-      workspace: await textOf(session, "connection-workspace"),
-    },
-    { server: server.port, user: "ada", workspace },
-  );
+  const shown = {
+    server: await textOf(session, "connection-server"),
+    workspace: await textOf(session, "connection-workspace"),
+  };
+  await session.click(byTestId("menu-tools"));
+  await session.click(byTestId("open-settings"));
+  shown.user = await textOf(session, "connection-user");
+  await session.click(byTestId("app-modal-close"));
+  assert.deepEqual(shown, { server: server.port, workspace, user: "ada" });
 }
 
 // Signs in with the form as it stands; gives "main-window" or the error text shown in place.
@@ -69,6 +70,7 @@ await withStandinServer(async (server, home) => {
     await assertConnected(second, server, "ada-main");
 
     // Disconnecting returns to the Connect screen, filled in, with the server's workspaces.
+    await second.click(byTestId("menu-file"));
     await second.click(byTestId("disconnect"));
     await pageCondition(
       second,

@@ -10,14 +10,13 @@ printf 'one\ntwo\nthree\n' >Source/main.cpp
 printf 'bin\0ary' >Content/Hero.uasset
 
 run -ztag -Mj add Source/main.cpp Content/Hero.uasset
-expect_out "{\"depotFile\":\"//depot/Source/main.cpp\",\"clientFile\":\"$work/alice/Source/main.cpp\",\"workRev\":\"1\",\"action\":\"add\",\"type\":\"text\"}
-{\"depotFile\":\"//depot/Content/Hero.uasset\",\"clientFile\":\"$work/alice/Content/Hero.uasset\",\"workRev\":\"1\",\"action\":\"add\",\"type\":\"binary+l\"}" "add records"
+expect_out "{\"action\":\"add\",\"clientFile\":\"$work/alice/Source/main.cpp\",\"depotFile\":\"//depot/Source/main.cpp\",\"type\":\"text\",\"workRev\":\"1\"}
+{\"action\":\"add\",\"clientFile\":\"$work/alice/Content/Hero.uasset\",\"depotFile\":\"//depot/Content/Hero.uasset\",\"type\":\"binary+l\",\"workRev\":\"1\"}" "add records, keys sorted"
 run opened
 expect_out "//depot/Content/Hero.uasset#1 - add default change (binary+l) *exclusive*
 //depot/Source/main.cpp#1 - add default change (text)" "opened text"
 run submit -d "Initial import"
-expect_out "Change 1 created with 2 open file(s).
-Submitting change 1.
+expect_out "Submitting change 1.
 Locking 2 files ...
 add //depot/Content/Hero.uasset#1
 add //depot/Source/main.cpp#1
@@ -44,11 +43,12 @@ run edit Content/Hero.uasset
 expect_out "//depot/Content/Hero.uasset - can't edit exclusive file already opened
 ... //depot/Content/Hero.uasset - also opened by bob@bob-ws" "exclusive refusal"
 run -ztag -Mj opened -a //depot/Content/...
-expect_out_has '"user":"bob","client":"bob-ws"' "opened -a shows the other opener"
+expect_out_has '"client":"bob-ws","clientFile":"//bob-ws/Content/Hero.uasset"' "opened -a shows the other opener"
+expect_out_has '"user":"bob"}' "opened -a shows the other user"
 run -u bob -c bob-ws lock //depot/Content/Hero.uasset
 expect_out "//depot/Content/Hero.uasset - locking" "lock"
 run -ztag -Mj opened -a //depot/Content/...
-expect_out_has '"user":"bob","client":"bob-ws","ourLock":""' "the locking opening is marked"
+expect_out_has '"haveRev":"1","ourLock":"","rev":"1","type":"binary+l","user":"bob"}' "the locking opening is marked"
 run -u bob -c bob-ws revert //depot/Content/Hero.uasset
 expect_out "//depot/Content/Hero.uasset#1 - was edit, unlocked and reverted" "revert locked"
 
@@ -97,14 +97,20 @@ expect_out_has "Change 3 submitted." "bob submits"
 cd "$work/alice"
 run submit -c 2
 expect_status 1 "out of date submit"
-expect_out_has "//depot/Source/main.cpp - must sync/resolve #2 before submitting" "must resolve"
+expect_out "Submitting change 2.
+Locking 1 files ...
+//depot/Source/main.cpp - must resolve #2 before submitting" "out of date file named"
+expect_err "Out of date files must be resolved or reverted.
+Submit failed -- fix problems above then use 'p4 submit -c 2'." "out of date submit message"
 run sync
-expect_out "//depot/Source/main.cpp#2 - is opened for edit - not changing
+expect_out "//depot/Source/main.cpp#2 - is opened and not being changed
 ... //depot/Source/main.cpp - must resolve #2 before submitting" "sync schedules a resolve"
 run -ztag -Mj resolve -n
-expect_out_has '"depotFile":"//depot/Source/main.cpp"' "resolve -n record"
+expect_out "{\"clientFile\":\"$work/alice/Source/main.cpp\",\"contentResolveType\":\"3waytext\",\"endFromRev\":\"2\",\"fromFile\":\"//depot/Source/main.cpp\",\"resolveFlag\":\"c\",\"resolveType\":\"content\",\"startFromRev\":\"1\"}" "resolve -n record has no depotFile"
 run resolve -am
-expect_out_has "$work/alice/Source/main.cpp - merge from //depot/Source/main.cpp#2" "merged"
+expect_out "$work/alice/Source/main.cpp - merging //depot/Source/main.cpp#2
+Diff chunks: 2 yours + 1 theirs + 0 both + 0 conflicting
+//alice-ws/Source/main.cpp - merge from //depot/Source/main.cpp" "merged"
 [ "$(cat Source/main.cpp)" = "$(printf 'zero\none\ntwo changed by alice\nthree')" ] || fail "merge result: $(cat Source/main.cpp)"
 run -ztag -Mj resolve -n
 expect_out '{"data":"No file(s) to resolve.\n","generic":17,"severity":2}' "nothing to resolve"
@@ -113,11 +119,12 @@ expect_out_has "==== //depot/Source/main.cpp#2 - $work/alice/Source/main.cpp ===
 expect_out_has "+two changed by alice" "diff body"
 run submit -c 2
 expect_out_has "edit //depot/Source/main.cpp#3" "submit after resolve"
+expect_out_has "Change 2 renamed change 4 and submitted." "a change older than the newest is renumbered"
 
 # History views.
 run annotate -c -u -q //depot/Source/main.cpp
 expect_out_has "3: bob $(date +%Y/%m/%d) zero" "annotate by change and user"
-expect_out_has "2: alice $(date +%Y/%m/%d) two changed by alice" "annotate keeps the later change"
+expect_out_has "4: alice $(date +%Y/%m/%d) two changed by alice" "annotate keeps the later change"
 run diff2 -du //depot/Source/main.cpp#1 //depot/Source/main.cpp#2
 expect_out_has "==== //depot/Source/main.cpp#1 (text) - //depot/Source/main.cpp#2 (text) ==== content" "diff2 header"
 expect_out_has "+zero" "diff2 body"
@@ -133,7 +140,7 @@ expect_out '{"dir":"//depot/Content"}
 run -ztag -Mj files -e -m 1 //depot/...
 expect_out_has '"depotFile":"//depot/Content/Hero.uasset"' "files -m 1"
 run -ztag -Mj where //depot/Source/main.cpp
-expect_out "{\"depotFile\":\"//depot/Source/main.cpp\",\"clientFile\":\"//alice-ws/Source/main.cpp\",\"path\":\"$work/alice/Source/main.cpp\"}" "where"
+expect_out "{\"clientFile\":\"//alice-ws/Source/main.cpp\",\"depotFile\":\"//depot/Source/main.cpp\",\"path\":\"$work/alice/Source/main.cpp\"}" "where"
 run -ztag -Mj files //depot/nothing/...
 expect_out '{"data":"//depot/nothing/... - no such file(s).\n","generic":17,"severity":2}' "no such file"
 
@@ -157,7 +164,7 @@ expect_out_has '"action":"delete"' "reconcile delete"
 
 echo single >Source/single.h
 run -ztag -Mj reconcile -e -a -d "$work/alice/Source/single.h"
-expect_out "{\"depotFile\":\"//depot/Source/single.h\",\"clientFile\":\"$work/alice/Source/single.h\",\"workRev\":\"1\",\"action\":\"add\",\"type\":\"text\"}" "reconcile of one local file"
+expect_out "{\"action\":\"add\",\"clientFile\":\"$work/alice/Source/single.h\",\"depotFile\":\"//depot/Source/single.h\",\"type\":\"text\",\"workRev\":\"1\"}" "reconcile of one local file"
 run -ztag -Mj reconcile -e -a -d //depot/Source/...
 expect_out '{"data":"//depot/Source/... - no file(s) to reconcile.\n","generic":17,"severity":2}' "nothing left to reconcile"
 

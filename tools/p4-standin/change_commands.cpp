@@ -102,7 +102,7 @@ void change_input(Session& session, bool force) {
     change->description = description;
     save_change(session, *change);
   }
-  std::size_t moved = 0;
+  std::size_t moved = 0, removed = 0;
   if (const auto* files = form.lines("Files")) {
     std::set<std::string> listed;
     for (const auto& line : *files) {
@@ -120,6 +120,7 @@ void change_input(Session& session, bool force) {
         if (!listed.count(file.depot_file)) {
           file.change = 0;
           catalog.open(file);
+          ++removed;
         }
     for (const auto& path : listed) {
       auto file = *catalog.opened_file(session.request.client, path);
@@ -130,6 +131,8 @@ void change_input(Session& session, bool force) {
   }
   std::string text = "Change " + std::to_string(number) + (created ? " created" : " updated");
   if (created && moved > 0) text += " with " + std::to_string(moved) + " open file(s)";
+  if (!created && moved > 0) text += ", adding " + std::to_string(moved) + " file(s)";
+  if (!created && removed > 0) text += ", removing " + std::to_string(removed) + " file(s)";
   session.out.info(text + ".");
 }
 

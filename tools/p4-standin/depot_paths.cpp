@@ -54,6 +54,48 @@ bool wildcard_match(std::string_view pattern, std::string_view path) {
   return path.empty();
 }
 
+std::string escape_wildcards(std::string_view name) {
+  std::string escaped;
+  for (char c : name) {
+    switch (c) {
+      case '@':
+        escaped += "%40";
+        break;
+      case '#':
+        escaped += "%23";
+        break;
+      case '%':
+        escaped += "%25";
+        break;
+      case '*':
+        escaped += "%2A";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+std::string unescape_wildcards(std::string_view path) {
+  std::string plain;
+  for (std::size_t at = 0; at < path.size(); ++at) {
+    std::string_view code = path.substr(at, 3);
+    char c = code == "%40"   ? '@'
+             : code == "%23" ? '#'
+             : code == "%25" ? '%'
+             : code == "%2A" ? '*'
+                             : 0;
+    if (c == 0) {
+      plain += path[at];
+      continue;
+    }
+    plain += c;
+    at += 2;
+  }
+  return plain;
+}
+
 bool has_wildcard(std::string_view path) {
   return path.find(ellipsis) != std::string_view::npos || path.find('*') != std::string_view::npos;
 }
@@ -109,11 +151,11 @@ std::optional<std::string> client_to_depot(const Workspace& workspace, std::stri
 
 std::string client_to_local(const Workspace& workspace, std::string_view client) {
   std::string prefix = "//" + workspace.name;
-  std::string_view rest = client.substr(std::min(client.size(), prefix.size()));
+  std::string rest = unescape_wildcards(client.substr(std::min(client.size(), prefix.size())));
   std::string root = workspace.root;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   if (rest.empty() || rest == "/") return root;
-  return root == "/" ? std::string(rest) : root + std::string(rest);
+  return root == "/" ? rest : root + rest;
 }
 
 std::optional<std::string> local_to_client(const Workspace& workspace, std::string_view local) {
@@ -123,7 +165,7 @@ std::optional<std::string> local_to_client(const Workspace& workspace, std::stri
   if (local == root) return client;
   std::string folder = root == "/" ? root : root + "/";
   if (!local.starts_with(folder)) return std::nullopt;
-  return client + "/" + std::string(local.substr(folder.size()));
+  return client + "/" + escape_wildcards(local.substr(folder.size()));
 }
 
 std::string absolute_path(std::string_view cwd, std::string_view path) {

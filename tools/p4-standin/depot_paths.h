@@ -13,6 +13,10 @@ namespace standin {
 // "..." matches anything, "*" anything within one path segment.
 bool wildcard_match(std::string_view pattern, std::string_view path);
 bool has_wildcard(std::string_view path);
+// Local names hold "@", "#", "%" and "*" as they are; depot and client paths as "%40", "%23",
+// "%25" and "%2A".
+std::string escape_wildcards(std::string_view name);
+std::string unescape_wildcards(std::string_view path);
 // The part of a pattern before its first wildcard.
 std::string_view literal_prefix(std::string_view pattern);
 

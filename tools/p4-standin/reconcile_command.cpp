@@ -65,6 +65,13 @@ void reconcile(Session& session, const std::vector<std::string>& args) {
         auto depot_file = client_file ? client_to_depot(workspace, *client_file) : std::nullopt;
         if (!depot_file || known.count(*depot_file) || !wildcard_match(*pattern, *depot_file))
           continue;
+        // Escaping is what tells a name with wildcard characters.
+        if (!options.has('f') && client_file->find('%') != std::string::npos) {
+          session.out.warning(local +
+                              " - can't reconcile filename with wildcards [@#%*]. Use -f to "
+                              "force reconcile.");
+          continue;
+        }
         if (catalog.opened_file(workspace.name, *depot_file)) continue;
         auto head = catalog.head(*depot_file);
         if (head && !head->deleted()) continue;

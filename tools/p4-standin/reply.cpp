@@ -1,5 +1,6 @@
 #include "reply.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "wire.h"
@@ -91,8 +92,12 @@ void Reply::record(const Fields& fields, std::string_view text) {
   }
   std::string line;
   if (json_) {
+    // The client library writes a record's keys in sorted order.
+    Fields sorted = fields;
+    std::sort(sorted.begin(), sorted.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
     line = "{";
-    for (const auto& [name, value] : fields) {
+    for (const auto& [name, value] : sorted) {
       if (line.size() > 1) line += ',';
       line += json_quote(name);
       line += ':';

@@ -62,22 +62,21 @@ void resolve(Session& session, const std::vector<std::string>& args) {
       auto theirs = catalog.revision(pending.depot_file, pending.their_rev);
       auto base = catalog.revision(pending.depot_file, pending.base_rev);
       bool binary = theirs && theirs->type.find("text") == std::string::npos;
-      std::string merging = local + " - merging " + from + " using base " + pending.depot_file +
-                            "#" + std::to_string(pending.base_rev);
       if (preview) {
+        // A real server's preview names the file by its local path only.
         session.out.record({{"clientFile", local},
                             {"fromFile", pending.depot_file},
-                            {"depotFile", pending.depot_file},
                             {"startFromRev", std::to_string(pending.base_rev)},
                             {"endFromRev", std::to_string(pending.their_rev)},
-                            {"baseFile", pending.depot_file},
-                            {"baseRev", std::to_string(pending.base_rev)},
                             {"resolveType", "content"},
+                            {"resolveFlag", "c"},
                             {"contentResolveType", binary ? "3wayraw" : "3waytext"}},
-                           merging);
+                           local + " - merging " + from + " using base " + pending.depot_file +
+                               "#" + std::to_string(pending.base_rev));
         continue;
       }
-      session.out.info(merging);
+      // Accepting one side compares the two versions; only the merge reads the base.
+      session.out.info(local + (mode == "m" ? " - merging " : " - vs ") + from);
       std::string yours = read_file(local).value_or("");
       std::string their_text = theirs ? session.archive.load(theirs->digest) : "";
       std::string base_text = base ? session.archive.load(base->digest) : "";
@@ -88,34 +87,39 @@ void resolve(Session& session, const std::vector<std::string>& args) {
       } else if (mode == "t") {
         how = "copy from";
         result = their_text;
-      } else if (yours == base_text) {
-        how = "copy from";
-        result = their_text;
-      } else if (their_text == base_text) {
-        how = "ignored";
-      } else if (!binary) {
-        auto merge =
-            merge_three_way(split_lines(base_text), split_lines(yours), split_lines(their_text));
-        session.out.info("Diff chunks: " + std::to_string(merge.yours) + " yours + " +
-                         std::to_string(merge.theirs) + " theirs + " + std::to_string(merge.both) +
-                         " both + " + std::to_string(merge.conflicts) + " conflicting");
-        if (merge.conflicts == 0) {
+      } else {
+        std::optional<Merge> merge;
+        if (!binary) {
+          merge =
+              merge_three_way(split_lines(base_text), split_lines(yours), split_lines(their_text));
+          session.out.info("Diff chunks: " + std::to_string(merge->yours) + " yours + " +
+                           std::to_string(merge->theirs) + " theirs + " +
+                           std::to_string(merge->both) + " both + " +
+                           std::to_string(merge->conflicts) + " conflicting");
+        }
+        if (yours == base_text) {
+          how = "copy from";
+          result = their_text;
+        } else if (their_text == base_text) {
+          how = "ignored";
+        } else if (merge && merge->conflicts == 0) {
           how = "merge from";
-          result = join_lines(merge.lines);
+          result = join_lines(merge->lines);
         }
       }
+      std::string client_file = session.client_path(pending.depot_file);
       if (how.empty()) {
-        session.out.info(local + " - resolve skipped.");
+        session.out.info(client_file + " - resolve skipped.");
         continue;
       }
       if (result) write_file_atomically(local, *result, true);
       settle(session, catalog, pending, pending.their_rev);
-      session.out.record({{"clientFile", local},
+      session.out.record({{"clientFile", client_file},
                           {"fromFile", pending.depot_file},
                           {"startFromRev", std::to_string(pending.base_rev)},
                           {"endFromRev", std::to_string(pending.their_rev)},
                           {"how", how}},
-                         local + " - " + how + " " + from);
+                         client_file + " - " + how + " " + pending.depot_file);
     }
   }
   if (!any && targets.empty()) session.out.warning("No file(s) to resolve.");

@@ -9,53 +9,71 @@ namespace standin {
 
 namespace {
 
-// The problems that stop a submit before anything is stored.
-bool ready_to_submit(Session& session, Catalog& catalog, const std::vector<OpenFile>& files) {
-  bool ready = true;
+// The error that stops a submit before anything is stored, after the lines naming each file's
+// problem; nothing when the files can be submitted.
+std::optional<std::string> submit_problem(Session& session, Catalog& catalog,
+                                          const std::vector<OpenFile>& files) {
+  bool out_of_date = false, unresolved = false, locked = false, unreadable = false;
   for (const auto& file : files) {
     auto pending = session.store.prepare(
         "SELECT their_rev FROM resolves WHERE client = ?1 AND depot_file = ?2");
     pending.bind(1, file.client).bind(2, file.depot_file);
     auto head = catalog.head(file.depot_file);
     if (pending.step()) {
-      session.out.info(file.depot_file + " - must resolve #" + std::to_string(pending.number(0)) +
-                       " before submitting");
-      ready = false;
+      session.out.info(file.depot_file + " - must resolve " + file.depot_file + "#" +
+                       std::to_string(pending.number(0)));
+      unresolved = true;
     } else if (file.action != "add" && head && head->rev > file.base_rev) {
-      session.out.info(file.depot_file + " - must sync/resolve #" + std::to_string(head->rev) +
+      session.out.info(file.depot_file + " - must resolve #" + std::to_string(head->rev) +
                        " before submitting");
-      ready = false;
+      out_of_date = true;
     } else if (file.action != "delete" && !file_exists(session.local_path(file.depot_file))) {
       session.out.error(
           "open for read: " + session.local_path(file.depot_file) + ": No such file or directory",
           generic::client_code);
-      ready = false;
+      unreadable = true;
     }
     for (const auto& other : catalog.opened_elsewhere(file.client, file.depot_file))
       if (other.locked) {
         session.out.info(file.depot_file + " - already locked by " + other.user + "@" +
                          other.client);
-        ready = false;
+        locked = true;
       }
   }
-  return ready;
+  if (unresolved) return "Merges still pending -- use 'resolve' to merge files.";
+  if (out_of_date) return "Out of date files must be resolved or reverted.";
+  if (locked) return "File(s) couldn't be locked.";
+  if (unreadable) return "";
+  return std::nullopt;
+}
+
+// A change submitted after a newer one was made takes the next number, so that submitted
+// changes keep the order of their submission.
+std::int64_t submitted_number(Session& session, const Changelist& change) {
+  auto newest = session.store.prepare("SELECT value FROM counters WHERE name = 'change'");
+  if (!newest.step() || newest.number(0) <= change.number) return change.number;
+  std::int64_t renamed = session.store.next_counter("change");
+  session.store.run("DELETE FROM changes WHERE change = ?1", change.number);
+  return renamed;
 }
 
 void submit_files(Session& session, std::int64_t number, const std::vector<OpenFile>& files) {
   Catalog catalog(session.store);
   auto change = *load_change(session, number);
-  if (!ready_to_submit(session, catalog, files)) {
-    session.fail(
-        "Submit aborted -- fix problems then use 'p4 submit -c " + std::to_string(number) + "'.",
-        generic::empty);
-  }
-  session.out.info("Submitting change " + std::to_string(number) + ".");
+  const std::string id = std::to_string(number);
+  session.out.info("Submitting change " + id + ".");
   session.out.info("Locking " + std::to_string(files.size()) + " files ...");
+  if (auto problem = submit_problem(session, catalog, files)) {
+    if (!problem->empty()) session.out.error(*problem, generic::context);
+    session.fail("Submit failed -- fix problems above then use 'p4 submit -c " + id + "'.",
+                 generic::context);
+  }
+  change.number = submitted_number(session, change);
   for (const auto& file : files) {
     auto head = catalog.head(file.depot_file);
     std::string local = session.local_path(file.depot_file);
     Revision revision{
-        file.depot_file, head ? head->rev + 1 : 1, number, file.action, file.type, "", 0,
+        file.depot_file, head ? head->rev + 1 : 1, change.number, file.action, file.type, "", 0,
         session.now};
     if (file.action != "delete") {
       std::string content = read_file(local).value_or("");
@@ -74,8 +92,11 @@ void submit_files(Session& session, std::int64_t number, const std::vector<OpenF
   change.status = "submitted";
   change.time = session.now;
   save_change(session, change);
-  session.out.record({{"submittedChange", std::to_string(number)}},
-                     "Change " + std::to_string(number) + " submitted.");
+  const std::string submitted = std::to_string(change.number);
+  session.out.record({{"submittedChange", submitted}},
+                     change.number == number
+                         ? "Change " + id + " submitted."
+                         : "Change " + id + " renamed change " + submitted + " and submitted.");
 }
 
 void submit(Session& session, const std::vector<std::string>& args) {
@@ -113,8 +134,6 @@ void submit(Session& session, const std::vector<std::string>& args) {
     file.change = number;
     catalog.open(file);
   }
-  session.out.info("Change " + std::to_string(number) + " created with " +
-                   std::to_string(files.size()) + " open file(s).");
   for (auto& file : files) file.change = number;
   submit_files(session, number, files);
 }

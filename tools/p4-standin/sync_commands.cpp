@@ -56,9 +56,9 @@ void sync(Session& session, const std::vector<std::string>& args) {
       auto opened = catalog.opened_file(workspace.name, depot);
       std::string action;
       if (opened) {
+        session.out.info(depot + "#" + std::to_string(wanted) +
+                         " - is opened and not being changed");
         if (wanted > opened->base_rev && opened->action == "edit") {
-          session.out.info(depot + "#" + std::to_string(wanted) +
-                           " - is opened for edit - not changing");
           if (!options.has('n')) {
             auto schedule = session.store.prepare(
                 "INSERT OR REPLACE INTO resolves(client, depot_file, base_rev, their_rev) "
@@ -72,9 +72,6 @@ void sync(Session& session, const std::vector<std::string>& args) {
           }
           session.out.info(
               depot + " - must resolve #" + std::to_string(wanted) + " before submitting", 1);
-        } else {
-          session.out.info(depot + "#" + std::to_string(wanted) +
-                           " - is opened and not being changed");
         }
         session.pace();
         continue;

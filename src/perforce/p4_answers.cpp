@@ -1,0 +1,48 @@
+#include "perforce/p4_answers.h"
+
+#include "core/json_text.h"
+#include "core/p4_runner.h"
+
+namespace keep {
+
+CommandResult records_answer(const Result<std::vector<P4Record>>& records) {
+  if (!records) return CommandResult::error(records.error());
+  return CommandResult::json(records_to_json(records.value()));
+}
+
+CommandResult first_record_answer(const Result<std::vector<P4Record>>& records) {
+  if (!records) return CommandResult::error(records.error());
+  if (records.value().empty()) return CommandResult::json("null");
+  return CommandResult::json(records.value().front().to_json());
+}
+
+CommandResult text_answer(const Result<std::string>& text) {
+  if (!text) return CommandResult::error(text.error());
+  return CommandResult::json(json_string(text.value()));
+}
+
+CommandResult json_command(const AppState& state, const std::vector<std::string>& args) {
+  auto connection = get_connection(state);
+  if (!connection) return CommandResult::error(connection.error());
+  return records_answer(run_p4_json(connection.value(), args));
+}
+
+CommandResult first_record_command(const AppState& state, const std::vector<std::string>& args) {
+  auto connection = get_connection(state);
+  if (!connection) return CommandResult::error(connection.error());
+  return first_record_answer(run_p4_json(connection.value(), args));
+}
+
+CommandResult text_command(const AppState& state, const std::vector<std::string>& args) {
+  auto connection = get_connection(state);
+  if (!connection) return CommandResult::error(connection.error());
+  return text_answer(run_p4_text(connection.value(), args));
+}
+
+std::vector<std::string> verb_and_files(std::vector<std::string> verb,
+                                        const std::vector<std::string>& files) {
+  verb.insert(verb.end(), files.begin(), files.end());
+  return verb;
+}
+
+}  // namespace keep

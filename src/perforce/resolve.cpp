@@ -1,0 +1,39 @@
+#include "perforce/resolve.h"
+
+#include "core/p4_runner.h"
+#include "perforce/p4_answers.h"
+
+namespace keep {
+
+std::string resolve_flag(const std::string& mode) {
+  if (mode == "ay") return "-ay";
+  if (mode == "at") return "-at";
+  return "-am";
+}
+
+bool says_no_file(const std::string& error) {
+  // Only ASCII letters can lower-case into the phrase, so ASCII lower-casing matches as the full
+  // Unicode mapping would.
+  std::string lower = error;
+  for (char& c : lower) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return lower.find("no file") != std::string::npos;
+}
+
+CommandResult p4_resolve_list(const AppState& state) {
+  auto connection = get_connection(state);
+  if (!connection) return CommandResult::error(connection.error());
+  auto records = run_p4_json(connection.value(), {"resolve", "-n"});
+  if (!records && says_no_file(records.error())) return CommandResult::json("[]");
+  return records_answer(records);
+}
+
+CommandResult p4_resolve_file(const AppState& state, const std::string& file,
+                              const std::string& mode) {
+  std::vector<std::string> args = {"resolve", resolve_flag(mode)};
+  if (!file.empty()) args.push_back(file);
+  return text_command(state, args);
+}
+
+}  // namespace keep
