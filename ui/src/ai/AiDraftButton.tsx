@@ -1,6 +1,7 @@
 // The commit box's AI button: drafts a commit message from the ticked files.
 import { Icon } from "../icons";
 import { translate } from "../translate";
+import "./ai.css";
 
 export function AiDraftButton({
   drafting,

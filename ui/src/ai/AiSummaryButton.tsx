@@ -1,6 +1,7 @@
 // The file view's AI button: asks for a summary of the shown text file.
 import { Icon } from "../icons";
 import { translate } from "../translate";
+import "./ai.css";
 
 export function AiSummaryButton({
   loading,

@@ -1,6 +1,5 @@
 // The strip under the file view's tools: the AI summary of the file, or its progress.
 import { Icon } from "../icons";
-import { crossIcon } from "../panel-icons";
 import { translate } from "../translate";
 import "./ai.css";
 
@@ -30,7 +29,7 @@ export function ExplainStrip({ summary, loading, onForget }: ExplainStripProps) 
             title={translate("Close")}
             onClick={onForget}
           >
-            {crossIcon}
+            {Icon.cross}
           </button>
         </>
       )}

@@ -41,20 +41,19 @@ afterEach(() => {
 
 let draft: ReturnType<typeof useAiDraft>;
 const drafts = { summary: "old summary", body: "old body" };
-function DraftHarness({ files, ticked }: { files: FileRecord[]; ticked: string[] }) {
+function DraftHarness({ files }: { files: FileRecord[] }) {
   draft = useAiDraft({
-    openedFiles: files,
-    ticked: new Set(ticked),
+    files,
     setSummaryDraft: (text) => (drafts.summary = text),
     setBodyDraft: (text) => (drafts.body = text),
     showToast: toast,
   });
   return null;
 }
-async function runDraft(files: FileRecord[], ticked = files.map((f) => f.depotFile!)) {
+async function runDraft(files: FileRecord[]) {
   drafts.summary = "old summary";
   drafts.body = "old body";
-  view = render(<DraftHarness files={files} ticked={ticked} />);
+  view = render(<DraftHarness files={files} />);
   act(() => draft.draftWithAi());
   await settle();
 }
@@ -62,19 +61,12 @@ const FILES: FileRecord[] = [
   { depotFile: "//g/Hero.uasset", action: "add" },
   { depotFile: "//g/Old.cpp", action: "delete" },
   { depotFile: "//g/Game.cpp", action: "edit", change: "default" },
-  { depotFile: "//g/Other.cpp", action: "edit", change: "12" },
   { depotFile: "//g/Int.cpp", action: "integrate" },
 ];
 
 describe("commit draft", () => {
-  test("sends one request as the service expects it, from the ticked default-changelist files", async () => {
-    await runDraft(FILES, [
-      "//g/Hero.uasset",
-      "//g/Old.cpp",
-      "//g/Game.cpp",
-      "//g/Other.cpp",
-      "//g/Int.cpp",
-    ]);
+  test("sends one request as the service expects it, one line per ticked file", async () => {
+    await runDraft(FILES);
     expect(fetchMock).toHaveBeenCalledTimes(1);
     const { url, init, body } = sent();
     expect(url).toBe(`${AI_SERVICE_ORIGIN}/api/v1/chat/completions`);
@@ -173,7 +165,7 @@ describe("commit draft", () => {
     await runDraft(FILES.slice(0, 1));
     expect(fetchMock).not.toHaveBeenCalled();
     view!.unmount();
-    await runDraft(FILES, ["//g/Other.cpp"]);
+    await runDraft([]);
     expect(toast).toHaveBeenLastCalledWith("Select some files first.", true);
     expect(shell.calls.filter((call) => call.command === "read_ai_key")).toHaveLength(1);
   });

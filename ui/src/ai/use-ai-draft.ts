@@ -5,27 +5,18 @@ import { translate } from "../translate";
 import { draftCommitMessage } from "./commit-draft";
 
 export interface AiDraftInputs {
-  openedFiles: FileRecord[];
-  ticked: ReadonlySet<string>;
+  /** The ticked files of the default changelist, in list order. */
+  files: FileRecord[];
   setSummaryDraft: (text: string) => void;
   setBodyDraft: (text: string) => void;
   showToast: (text: string, error?: boolean) => void;
 }
 
-/** The ticked files of the default changelist, in the order of the opened files. */
-export function draftFiles(openedFiles: FileRecord[], ticked: ReadonlySet<string>): FileRecord[] {
-  return openedFiles.filter(
-    (file) =>
-      (file.change === undefined || file.change === "default") && ticked.has(file.depotFile ?? ""),
-  );
-}
-
 export function useAiDraft(inputs: AiDraftInputs): { drafting: boolean; draftWithAi: () => void } {
   const [drafting, setDrafting] = useState(false);
-  const { openedFiles, ticked, setSummaryDraft, setBodyDraft, showToast } = inputs;
+  const { files, setSummaryDraft, setBodyDraft, showToast } = inputs;
 
   const draftWithAi = useCallback(() => {
-    const files = draftFiles(openedFiles, ticked);
     if (files.length === 0) {
       showToast(translate("Select some files first."), true);
       return;
@@ -50,7 +41,7 @@ export function useAiDraft(inputs: AiDraftInputs): { drafting: boolean; draftWit
         },
       )
       .finally(() => setDrafting(false));
-  }, [openedFiles, ticked, setSummaryDraft, setBodyDraft, showToast]);
+  }, [files, setSummaryDraft, setBodyDraft, showToast]);
 
   return { drafting, draftWithAi };
 }

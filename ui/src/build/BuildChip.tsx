@@ -1,5 +1,5 @@
 // A running or finished build, minimised to the lower right corner.
-import { crossIcon } from "../panel-icons";
+import { Icon } from "../icons";
 import { translate } from "../translate";
 import { buildStateClass } from "./build-rules";
 import { BuildStateIcon } from "./BuildStateIcon";
@@ -39,7 +39,7 @@ export function BuildChip({ building, ok, onExpand, onClose }: BuildChipProps) {
           onClose();
         }}
       >
-        {crossIcon}
+        {Icon.cross}
       </button>
     </div>
   );

@@ -1,10 +1,8 @@
 // Picks the configuration of a build of the working folder's solution.
 import { Icon } from "../icons";
-import { crossIcon } from "../panel-icons";
 import { translate } from "../translate";
 import { useEscape } from "../use-escape";
 import { BUILD_CONFIGS } from "./build-rules";
-import "../picker.css";
 import "./build.css";
 
 export interface BuildPickerProps {
@@ -25,7 +23,7 @@ export function BuildPicker({ onPick, onClose }: BuildPickerProps) {
           {Icon.hammer}
           <h3>{translate("Build configuration")}</h3>
           <button className="x" title={translate("Close")} onClick={onClose}>
-            {crossIcon}
+            {Icon.cross}
           </button>
         </div>
         <div className="picker-list">

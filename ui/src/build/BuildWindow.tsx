@@ -1,11 +1,12 @@
 // The build's output as it streams in; only its own buttons act.
-import { Icon } from "../icons";
-import { crossIcon, minusIcon } from "../panel-icons";
+import { Icon, line } from "../icons";
 import { translate } from "../translate";
 import { useStickToBottom } from "../dock/use-stick-to-bottom";
 import { buildLineClass, buildStateClass, solutionFileName } from "./build-rules";
 import { BuildStateIcon } from "./BuildStateIcon";
 import "./build.css";
+
+const minusIcon = line(<path d="M6 12h12" />, 2);
 
 export interface BuildWindowProps {
   lines: string[];
@@ -52,7 +53,7 @@ export function BuildWindow({ lines, building, ok, sln, onMinimize, onClose }: B
             disabled={building}
             onClick={onClose}
           >
-            {crossIcon}
+            {Icon.cross}
           </button>
         </div>
         <div className="build-body" ref={body}>

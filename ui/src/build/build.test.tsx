@@ -2,43 +2,24 @@ import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { click, press, render, type Mounted } from "../test/render";
 import { installShellMock, type ShellMock } from "../test/shell-mock";
-import { BuildChip } from "./BuildChip";
-import { BuildPicker } from "./BuildPicker";
+import { useBuild, type BuildPlace } from "../dock-places";
+import type { FrameServices } from "../frame-services";
 import { buildLineClass, solutionFileName } from "./build-rules";
-import { BuildWindow } from "./BuildWindow";
-import { useBuild } from "./use-build";
 
 let shell: ShellMock;
 let view: Mounted;
-let build: ReturnType<typeof useBuild>;
+let build: BuildPlace;
 const toast = vi.fn();
 
-// The build as the main window wires it.
+// The build as the main window mounts it.
 function Harness({ sln }: { sln: string }) {
-  build = useBuild(sln, toast);
-  return (
-    <>
-      {build.pickerOpen && <BuildPicker onPick={build.runBuild} onClose={build.closePicker} />}
-      {build.shown && !build.minimised && (
-        <BuildWindow
-          lines={build.lines}
-          building={build.building}
-          ok={build.ok}
-          sln={sln}
-          onMinimize={build.minimise}
-          onClose={build.hide}
-        />
-      )}
-      {build.shown && build.minimised && (
-        <BuildChip
-          building={build.building}
-          ok={build.ok}
-          onExpand={build.expand}
-          onClose={build.hide}
-        />
-      )}
-    </>
-  );
+  build = useBuild({ solutionPath: sln, showToast: toast } as unknown as FrameServices);
+  return <>{build.view}</>;
+}
+
+function runBuild(config: string) {
+  act(() => build.startBuild());
+  click(view.container.querySelector(`[data-config="${config}"]`)!);
 }
 
 const emit = (line: string, done = false, ok = false) =>
@@ -108,8 +89,7 @@ describe("build flow", () => {
 
   test("a build streams its lines, survives the chip and ends with its result", () => {
     view = render(<Harness sln={"C:\\Game\\Game.sln"} />);
-    act(() => build.startBuild());
-    click(view.container.querySelector('[data-config="Development Editor"]')!);
+    runBuild("Development Editor");
     expect(shell.calls.at(-1)).toEqual({
       command: "build_sln",
       args: { path: "C:\\Game\\Game.sln", config: "Development Editor" },
@@ -147,11 +127,11 @@ describe("build flow", () => {
 
   test("a failed build shows its failure; the chip closes while building too", () => {
     view = render(<Harness sln="/ws/Game.sln" />);
-    act(() => build.runBuild("Shipping"));
+    runBuild("Shipping");
     click(view.get("build-minimize"));
     click(view.get("build-chip-close"));
     expect(view.find("build-chip")).toBeNull();
-    act(() => build.runBuild("Shipping"));
+    runBuild("Shipping");
     emit("Failed to start MSBuild: No such file or directory (os error 2)", true, false);
     expect(view.get("build-title").textContent).toBe("Build failed");
     expect(view.container.querySelector(".build-ic")?.className).toBe("build-ic fail");
@@ -161,12 +141,13 @@ describe("build flow", () => {
 
   test("the 4,002nd line drops the oldest, leaving 4,001", () => {
     view = render(<Harness sln="/ws/Game.sln" />);
-    act(() => build.runBuild("Development"));
+    runBuild("Development");
     act(() => {
       for (let i = 1; i <= 4002; i++)
         shell.emit("build-log", { line: `l${i}`, done: false, ok: false });
     });
-    expect(build.lines).toHaveLength(4001);
-    expect(build.lines[0]).toBe("l2");
+    const lines = view.container.querySelectorAll('[data-testid="build-line"]');
+    expect(lines).toHaveLength(4001);
+    expect(lines[0]!.textContent).toBe("l2");
   });
 });

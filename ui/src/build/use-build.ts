@@ -21,7 +21,7 @@ export interface BuildState {
   hide: () => void;
 }
 
-export function useBuild(
+export function useBuildState(
   sln: string,
   showToast: (text: string, error?: boolean) => void,
 ): BuildState {

@@ -2,13 +2,12 @@
 import type { MouseEvent, ReactElement } from "react";
 import type { LogEntry } from "../event-lists";
 import { Icon } from "../icons";
-import { crossIcon } from "../panel-icons";
 import { translate } from "../translate";
 import { LogPanel } from "./LogPanel";
 import { TerminalPanel } from "./TerminalPanel";
 import type { TerminalBlock } from "./terminal-rules";
 import { UnrealLogPanel } from "./UnrealLogPanel";
-import type { DockTab } from "./use-dock";
+import type { DockTab } from "../frame-services";
 import "./dock.css";
 
 export interface DockProps {
@@ -77,7 +76,7 @@ export function Dock(props: DockProps) {
           title={translate("Close")}
           onClick={props.onClose}
         >
-          {crossIcon}
+          {Icon.cross}
         </button>
       </div>
       {tab === "log" && <LogPanel logs={props.logs} />}

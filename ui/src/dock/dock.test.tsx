@@ -1,51 +1,44 @@
-import { act } from "react";
+import { act, useState } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { LogEntry } from "../event-lists";
 import { click, press, render, settle, type, type Mounted } from "../test/render";
 import { deferred, installShellMock, type ShellMock } from "../test/shell-mock";
-import { Dock } from "./Dock";
+import { DockPlace } from "../dock-places";
+import type { DockTab, FrameServices } from "../frame-services";
+import { useLogList } from "../use-log-list";
 import { storedDockHeight } from "./dock-height";
-import { useDock, type DockTab } from "./use-dock";
-import { useLogList } from "./use-log-list";
-import { useTerminal } from "./use-terminal";
 
 let shell: ShellMock;
 let view: Mounted;
-let toggle: (tab: DockTab) => void;
+let show: (tab: DockTab | null) => void;
 let logsSeen: LogEntry[];
 
-// The dock as the main window wires it.
+// The dock as the main window wires it; show(null) closes it.
 function Harness({ uproject = "" }: { uproject?: string }) {
-  const dock = useDock();
-  const { logs, clearLogs } = useLogList();
-  const terminal = useTerminal();
-  toggle = dock.toggleDock;
-  logsSeen = logs;
-  if (!dock.open) return null;
+  const [shown, setShown] = useState<DockTab | null>(null);
+  const [tab, setTab] = useState<DockTab>("log");
+  const [log, clearLog] = useLogList();
+  show = (next) => {
+    setShown(next);
+    if (next) setTab(next);
+  };
+  logsSeen = log;
   return (
-    <Dock
-      tab={dock.tab}
-      setTab={dock.setTab}
-      onClose={dock.close}
-      height={dock.height}
-      onResize={dock.resizeDock}
-      logs={logs}
-      onClearLogs={clearLogs}
-      termLines={terminal.blocks}
-      termInput={terminal.input}
-      setTermInput={terminal.setInput}
-      termBusy={terminal.busy}
-      onRun={terminal.runConsoleLine}
-      cmdHist={terminal.history}
-      onClearTerm={terminal.clearBlocks}
-      uproject={uproject}
+    <DockPlace
+      frame={{ projectFile: uproject } as FrameServices}
+      open={shown !== null}
+      tab={tab}
+      setTab={setTab}
+      onClose={() => setShown(null)}
+      log={log}
+      clearLog={clearLog}
     />
   );
 }
 
 function open(tab: DockTab, uproject = "") {
   view = render(<Harness uproject={uproject} />);
-  act(() => toggle(tab));
+  act(() => show(tab));
 }
 
 const logEvent = (cmd: string, ok = true, err: string | null = null, count = 3) =>
@@ -60,15 +53,12 @@ beforeEach(() => {
 afterEach(() => view?.unmount());
 
 describe("dock", () => {
-  test("toggling opens a tab, selects another, and closes on the same tab; the tab survives closing", () => {
+  test("the tab buttons select; the close button closes", () => {
     open("terminal");
     expect(view.get("dock-tab-terminal").className).toBe("docktab on");
-    act(() => toggle("log"));
+    click(view.get("dock-tab-log"));
     expect(view.get("dock-tab-log").className).toBe("docktab on");
-    act(() => toggle("log"));
-    expect(view.find("dock")).toBeNull();
-    act(() => toggle("terminal"));
-    expect(view.find("dock")).not.toBeNull();
+    expect(view.container.querySelector(".logbody")).not.toBeNull();
     click(view.get("dock-close"));
     expect(view.find("dock")).toBeNull();
   });
@@ -246,8 +236,8 @@ describe("terminal", () => {
       await settle();
     }
     click(view.get("dock-clear"));
-    act(() => toggle("terminal"));
-    act(() => toggle("terminal"));
+    act(() => show(null));
+    act(() => show("terminal"));
     press(input(), { key: "ArrowDown" });
     expect(input().value).toBe("");
     press(input(), { key: "ArrowUp" });

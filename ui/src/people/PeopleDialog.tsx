@@ -3,13 +3,11 @@ import { useEffect, useRef, useState } from "react";
 import { field, type P4Record } from "../file-record";
 import { Icon } from "../icons";
 import { NativeApi } from "../native-api";
-import { crossIcon } from "../panel-icons";
 import { translate } from "../translate";
 import { useEscape } from "../use-escape";
 import { filterPeople, groupNames, isRightsRefusal } from "./people-rules";
 import { PersonDetail } from "./PersonDetail";
 import { PersonRow } from "./PersonRow";
-import "../picker.css";
 import "./people.css";
 
 export interface PeopleDialogProps {
@@ -122,7 +120,7 @@ export function PeopleDialog({ me, onClose, onFlash }: PeopleDialogProps) {
           <h3>{translate("People & Roles")}</h3>
           <span className="ph-sub">{translate("{n} on this depot", { n: people.length })}</span>
           <button className="x" title={translate("Close")} onClick={onClose}>
-            {crossIcon}
+            {Icon.cross}
           </button>
         </div>
         {loadError ? (
