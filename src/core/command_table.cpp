@@ -5,9 +5,14 @@
 
 #include "core/console.h"
 #include "core/session_commands.h"
+#include "perforce/annotate_diff.h"
 #include "perforce/commit.h"
 #include "perforce/description.h"
 #include "perforce/file_actions.h"
+#include "perforce/file_preview.h"
+#include "perforce/folders_search.h"
+#include "perforce/group_member.h"
+#include "perforce/history.h"
 #include "perforce/opened.h"
 #include "perforce/pending_changes.h"
 #include "perforce/reconcile.h"
@@ -15,6 +20,8 @@
 #include "perforce/shelves.h"
 #include "perforce/submit.h"
 #include "perforce/sync.h"
+#include "perforce/undo_change.h"
+#include "perforce/users_groups.h"
 
 namespace keep {
 
@@ -38,8 +45,8 @@ std::vector<CommandEntry> build_table() {
       wired("p4_opened_all", p4_opened_all, "scope"),
       wired("p4_scan", p4_scan, "scope"),
       wired("p4_reconcile", p4_reconcile, "path"),
-      pending<State, Text>("p4_dirs", "path"),
-      pending<State, Text, Text>("p4_search_files", "query", "scope"),
+      wired("p4_dirs", p4_dirs, "path"),
+      wired("p4_search_files", p4_search_files, "query", "scope"),
       wired("p4_sync", p4_sync, "scope"),
       // File actions and resolve
       wired("p4_add", p4_add, "files"),
@@ -64,21 +71,21 @@ std::vector<CommandEntry> build_table() {
       wired("p4_submit", p4_submit, "description", "files"),
       wired("p4_submit_change", p4_submit_change, "change"),
       wired("p4_set_desc", p4_set_desc, "change", "description"),
-      pending<State, Text>("p4_undo_change", "change"),
+      wired("p4_undo_change", p4_undo_change, "change"),
       // History, users, groups and depots
-      pending<State, Text>("p4_history", "path"),
-      pending<State, Text>("p4_annotate", "spec"),
-      pending<State, Text>("p4_diff", "file"),
-      pending<State, Text, Text>("p4_diff2", "spec1", "spec2"),
-      pending<State>("p4_users"),
-      pending<State, Text>("p4_groups", "user"),
-      pending<State>("p4_depots"),
-      pending<State, Text, Text, Flag>("p4_group_member", "group", "user", "add"),
+      wired("p4_history", p4_history, "path"),
+      wired("p4_annotate", p4_annotate, "spec"),
+      wired("p4_diff", p4_diff, "file"),
+      wired("p4_diff2", p4_diff2, "spec1", "spec2"),
+      wired("p4_users", p4_users),
+      wired("p4_groups", p4_groups, "user"),
+      wired("p4_depots", p4_depots),
+      wired("p4_group_member", p4_group_member, "group", "user", "add"),
       // File preview and depot write
-      pending<State, Text>("read_file", "path"),
-      pending<State, Text>("read_depot", "depot"),
-      pending<State, Text>("print_depot", "spec"),
-      pending<State, Text, Text>("write_depot", "depot", "content"),
+      wired("read_file", read_file, "path"),
+      wired("read_depot", read_depot, "depot"),
+      wired("print_depot", print_depot, "spec"),
+      wired("write_depot", write_depot, "depot", "content"),
       // Project tools
       pending<State, Text>("open_in_explorer", "target"),
       pending<>("list_editors"),

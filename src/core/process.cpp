@@ -17,7 +17,8 @@ namespace keep {
 namespace {
 
 constexpr std::size_t collect_read_size = 256 * 1024;
-constexpr std::size_t stream_read_size = 8192;
+// Reads return what is there, so a large size costs streamed lines no latency, only fewer wake-ups.
+constexpr std::size_t stream_read_size = 256 * 1024;
 constexpr std::size_t stdin_write_size = 64 * 1024;
 
 // A write to a pipe whose reader has gone must fail with EPIPE, not kill the program.

@@ -54,8 +54,8 @@ diff2 //depot/a.txt#1 //depot/a.txt|0|==== //depot/a.txt#1 (text) - //depot/a.tx
 sync|0||File(s) up-to-date.
 sync //depot/nothing/...|0||//depot/nothing/... - no such file(s).
 change -d 99|1||Change 99 unknown.
-describe -s 99|1||Change 99 unknown.
--ztag -Mj describe -s 99|1|{"data":"Change 99 unknown.\\n","generic":2,"severity":3}|
+describe -s 99|0||99 - no such changelist.
+-ztag -Mj describe -s 99|0|{"data":"99 - no such changelist.\\n","generic":17,"severity":2}|
 shelve -c 1|1||Change 1 is already committed.
 submit -c 1|1||Change 1 is already committed.
 reopen -c 7 a.txt|1||Change 7 unknown.

@@ -240,7 +240,8 @@ void groups(Session& session, const std::vector<std::string>& args) {
   for (const auto& group : names) {
     auto members = memberships(session, group);
     for (const auto& entry : members) {
-      if (!member.empty() && entry.name != member) continue;
+      // With a user: the groups that have that user as a member, each once.
+      if (!member.empty() && (entry.kind != "user" || entry.name != member)) continue;
       session.out.record({{"group", group},
                           {"maxResults", "unset"},
                           {"maxScanRows", "unset"},
@@ -264,6 +265,15 @@ std::vector<std::string> members_of(const std::vector<Membership>& all, const st
   return names;
 }
 
+// Everyone is a super user until the server names its super users; an owner may change the group.
+bool may_change_group(Session& session, const std::vector<Membership>& members) {
+  const std::string& user = session.request.user;
+  if (session.config.super_users.empty() || session.config.super_users.count(user)) return true;
+  return std::any_of(members.begin(), members.end(), [&](const Membership& entry) {
+    return entry.kind == "owner" && entry.name == user;
+  });
+}
+
 void group(Session& session, const std::vector<std::string>& args) {
   Options options(args, "oidaAF");
   if (options.invalid()) session.usage(*options.invalid());
@@ -275,6 +285,8 @@ void group(Session& session, const std::vector<std::string>& args) {
                    generic::usage);
     bool existed = group_exists(session, name);
     auto before = memberships(session, name);
+    if (!may_change_group(session, before))
+      session.fail("You don't have permission for this operation.", generic::protect);
     session.store.run("INSERT OR IGNORE INTO groups(name) VALUES(?1)", name);
     session.store.run("DELETE FROM group_members WHERE grp = ?1", name);
     for (const auto& [field, kind] : {std::pair{"Users", "user"}, std::pair{"Owners", "owner"},

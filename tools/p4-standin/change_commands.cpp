@@ -262,7 +262,7 @@ void describe(Session& session, const std::vector<std::string>& args) {
     std::int64_t number = change_number(session, id);
     auto change = load_change(session, number);
     if (!change) {
-      session.out.error("Change " + id + " unknown.", generic::unknown);
+      session.out.warning(id + " - no such changelist.");
       continue;
     }
     Fields fields = {{"change", std::to_string(number)},

@@ -89,10 +89,8 @@ void diff(Session& session, const std::vector<std::string>& args) {
         if (old_text != new_text) session.out.raw("(... files differ ...)\n");
         continue;
       }
-      std::string hunks = unified_hunks(split_lines(old_text), split_lines(new_text));
-      if (hunks.empty()) continue;
-      session.out.raw("--- " + file.depot_file + "\t" + time_text(have ? have->time : 0) +
-                      "\n+++ " + local + "\t" + time_text(session.now) + "\n" + hunks);
+      // The real server prints the hunks straight after the ==== line, without ---/+++ lines.
+      session.out.raw(unified_hunks(split_lines(old_text), split_lines(new_text)));
     }
   }
 }
@@ -139,13 +137,7 @@ void diff2(Session& session, const std::vector<std::string>& args) {
     session.out.raw("(... files differ ...)\n");
     return;
   }
-  auto header = [&](const std::optional<Revision>& revision, const std::string& spec) {
-    return (revision ? revision->depot_file : spec) + "\t" +
-           time_text(revision ? revision->time : 0);
-  };
-  session.out.raw("--- " + header(left, options.operands()[0]) + "\n+++ " +
-                  header(right, options.operands()[1]) + "\n" +
-                  unified_hunks(split_lines(old_text), split_lines(new_text)));
+  session.out.raw(unified_hunks(split_lines(old_text), split_lines(new_text)));
 }
 
 void undo(Session& session, const std::vector<std::string>& args) {

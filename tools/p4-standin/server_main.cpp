@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "archive.h"
@@ -164,6 +165,11 @@ int server_main(int argc, char** argv) {
     config.ticket_seconds = std::atoll(seconds);
   if (const char* require = std::getenv("P4D_REQUIRE_LOGIN"))
     config.require_login = std::string(require) != "0";
+  if (const char* names = std::getenv("P4D_SUPER_USERS")) {
+    std::istringstream list(names);
+    for (std::string name; std::getline(list, name, ',');)
+      if (!name.empty()) config.super_users.insert(name);
+  }
   config.started = static_cast<std::int64_t>(std::time(nullptr));
 
   std::filesystem::create_directories(config.root);

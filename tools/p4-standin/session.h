@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,7 @@ struct ServerConfig {
   std::chrono::milliseconds file_delay{0};
   std::int64_t ticket_seconds = 12 * 3600;
   bool require_login = true;
+  std::set<std::string> super_users;  // empty: everyone is a super user
   std::int64_t started = 0;
 };
 

@@ -1,0 +1,41 @@
+#include "perforce/undo_change.h"
+#include "connected_fixture.h"
+
+namespace keep::testing_support {
+namespace {
+
+using UndoChange = ConnectedTest;
+
+TEST_F(UndoChange, RefusesAnythingButAsciiDigitsBeforeRunningP4) {
+  for (const std::string change :
+       {"", "12a", "-1", "-12", "+12", " 12", "12 ", "1.0", "\uff11\uff12", "\u0661"}) {
+    EXPECT_EQ(answer_error(p4_undo_change(state, change)), "Invalid changelist number: " + change);
+  }
+  EXPECT_EQ(answer_error(p4_undo_change(disconnected, "12a")), "No active connection");
+  EXPECT_TRUE(runs().empty());
+}
+
+TEST_F(UndoChange, CreatesUndoesIntoAndSubmitsANewChangelist) {
+  reply("change", prints("Change 41 created.\n"));
+  reply("undo", prints("//depot/a.txt#3 - undid //depot/a.txt#2\n"));
+  reply("submit", prints("Submitting change 41.\nedit //depot/a.txt#4\nChange 41 submitted.\n"));
+  EXPECT_EQ(answer_json(p4_undo_change(state, "007")),
+            R"("Submitting change 41.\nedit //depot/a.txt#4\nChange 41 submitted.")");
+  EXPECT_EQ(all_own_args(),
+            (std::vector<Args>{
+                {"change", "-i"}, {"undo", "-c", "41", "//...@=007"}, {"submit", "-c", "41"}}));
+  EXPECT_NE(runs()[0].stdin_data.find("\tRevert change 007\n"), std::string::npos);
+  ASSERT_EQ(events().size(), 2u);
+  EXPECT_EQ(events()[0].payload["cmd"], "p4 undo -c 41 //...@=007");
+  EXPECT_EQ(events()[1].payload["cmd"], "p4 submit -c 41");
+}
+
+TEST_F(UndoChange, AFailedUndoStopsBeforeTheSubmit) {
+  reply("change", prints("Change 42 created.\n"));
+  reply("undo", prints("", "Change 42 unknown.", 1));
+  EXPECT_EQ(answer_error(p4_undo_change(state, "99999999999999999999")), "Change 42 unknown.");
+  EXPECT_EQ(runs().size(), 2u);
+}
+
+}  // namespace
+}  // namespace keep::testing_support
