@@ -2,10 +2,8 @@
 // choice is kept; the language stored under cvn-lang sets the page's texts. Writes the Connect screen
 // in both themes to KEEP_SCREENSHOTS (the docs' screenshots folder) when that is set.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { launch, privateHome } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
+import { byTestId, nextScreen, pageCondition, screenshotAtRest } from "./page-screens.mjs";
 
 // Connect screen texts in each language: heading, button, field labels.
 const LANGUAGES = [
@@ -35,36 +33,6 @@ const texts = (session) =>
      ];`,
   );
 
-// The pointer rests on empty space below the card, fonts are in and every finite animation (the
-// card sliding in) has ended: the screen as a user sees it at rest.
-async function screenshot(session, name) {
-  const folder = process.env.KEEP_SCREENSHOTS;
-  if (!folder) return;
-  await session.request("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        actions: [{ type: "pointerMove", x: 100, y: 700, origin: "viewport" }],
-      },
-    ],
-  });
-  await session.run(`await document.fonts.ready;`);
-  await pageCondition(
-    session,
-    "the page at rest",
-    `return document.getAnimations().every((animation) =>
-       animation.effect.getComputedTiming().iterations === Infinity ||
-       animation.playState === "finished");`,
-  );
-  // Two frames, so the screen shows the state just checked.
-  await session.run(
-    `await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));`,
-  );
-  mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, name), await session.screenshot());
-}
-
 const home = privateHome();
 // Painting on the CPU only: under load WebKit may paint some tiles on the GPU and others on the CPU,
 // which shifts edge pixels between runs; this way an unchanged look gives unchanged files.
@@ -75,7 +43,7 @@ try {
     assert.equal(await nextScreen(first), "connect-screen");
     const dark = await theme(first);
     assert.deepEqual(dark, { light: false, stored: "dark", background: "rgb(8, 8, 12)" });
-    await screenshot(first, "connect-dark.png");
+    await screenshotAtRest(first, "connect-dark.png");
 
     await first.click(byTestId("theme-toggle"));
     assert.deepEqual(await theme(first), {
@@ -88,7 +56,7 @@ try {
     await first.reload();
     assert.equal(await nextScreen(first), "connect-screen");
     assert.equal((await theme(first)).light, true);
-    await screenshot(first, "connect-light.png");
+    await screenshotAtRest(first, "connect-light.png");
 
     for (const [code, ...expected] of LANGUAGES) {
       await first.execute("localStorage.setItem('cvn-lang', arguments[0]);", code);

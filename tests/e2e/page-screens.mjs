@@ -1,4 +1,6 @@
 // What the page shows, read through WebDriver: which screen is up and the texts of test ids.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { until } from "./x-display.mjs";
 
 export const byTestId = (id) => `[data-testid="${id}"]`;
@@ -27,4 +29,35 @@ export function textOf(session, id) {
 // Waits until `script` (a function body run in the page) gives a truthy value, and returns it.
 export function pageCondition(session, description, script, ...args) {
   return until(description, () => session.execute(script, ...args));
+}
+
+// Writes the window to `name` in KEEP_SCREENSHOTS (the docs' screenshots folder) when that is set,
+// with the pointer resting on empty space at `pointer`, fonts in and every finite animation ended:
+// the screen as a user sees it at rest.
+export async function screenshotAtRest(session, name, pointer = { x: 100, y: 700 }) {
+  const folder = process.env.KEEP_SCREENSHOTS;
+  if (!folder) return;
+  await session.request("POST", "/actions", {
+    actions: [
+      {
+        type: "pointer",
+        id: "mouse",
+        actions: [{ type: "pointerMove", ...pointer, origin: "viewport" }],
+      },
+    ],
+  });
+  await session.run(`await document.fonts.ready;`);
+  await pageCondition(
+    session,
+    "the page at rest",
+    `return document.getAnimations().every((animation) =>
+       animation.effect.getComputedTiming().iterations === Infinity ||
+       animation.playState === "finished");`,
+  );
+  // Two frames, so the screen shows the state just checked.
+  await session.run(
+    `await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));`,
+  );
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, name), await session.screenshot());
 }

@@ -27,9 +27,13 @@ export function filterPeople(people: P4Record[], filter: string): P4Record[] {
   );
 }
 
-/** The group names of p4_groups records, empty names dropped, order and repeats kept. */
+/**
+ * The group names of p4_groups records in first-seen order, empty names dropped. The server answers
+ * one record per group and member, so a group with several members would otherwise repeat.
+ */
 export function groupNames(records: P4Record[]): string[] {
-  return records.map((record) => field(record, "group")).filter((name) => name !== "");
+  const names = records.map((record) => field(record, "group")).filter((name) => name !== "");
+  return [...new Set(names)];
 }
 
 const RIGHTS_WORDS = ["permission", "protect", "admin", "super", "not allowed"];

@@ -32,7 +32,8 @@ function serve(membership: Record<string, string[]>) {
   shell.answer("p4_users", () => Promise.resolve(USERS));
   shell.answer("p4_groups", (args) => {
     const user = args.user as string;
-    const names = user ? (membership[user] ?? []) : ["artists", "", "coders", "leads"];
+    // One record per group and member, as the server answers.
+    const names = user ? (membership[user] ?? []) : ["artists", "", "coders", "artists", "leads"];
     return Promise.resolve(names.map((group) => ({ group })));
   });
 }
