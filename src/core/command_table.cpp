@@ -22,6 +22,7 @@
 #include "perforce/sync.h"
 #include "perforce/undo_change.h"
 #include "perforce/users_groups.h"
+#include "tools/commands.h"
 
 namespace keep {
 
@@ -87,18 +88,18 @@ std::vector<CommandEntry> build_table() {
       wired("print_depot", print_depot, "spec"),
       wired("write_depot", write_depot, "depot", "content"),
       // Project tools
-      pending<State, Text>("open_in_explorer", "target"),
-      pending<>("list_editors"),
-      pending<State, Text, Text>("open_in_editor", "depot", "editor"),
-      pending<State, Text>("launch_file", "path"),
-      pending<State, Text>("find_uproject", "scope"),
-      pending<State, Text>("find_sln", "scope"),
-      pending<Text, Text>("build_sln", "path", "config"),
-      pending<State, Text, Count>("ue_log", "uproject", "tailBytes"),
-      pending<State, Text, Flag>("uasset_thumbnail", "spec", "historical"),
-      pending<State, Text, Text>("uasset_export_3d", "depot", "uproject"),
-      pending<>("read_ai_key"),
-      pending<Text>("save_ai_key", "key"),
+      wired("open_in_explorer", open_in_explorer, "target"),
+      wired("list_editors", list_editors),
+      wired("open_in_editor", open_in_editor, "depot", "editor"),
+      wired("launch_file", launch_file, "path"),
+      wired("find_uproject", find_uproject, "scope"),
+      wired("find_sln", find_sln, "scope"),
+      wired("build_sln", build_sln, "path", "config"),
+      wired("ue_log", ue_log, "uproject", "tailBytes"),
+      wired("uasset_thumbnail", uasset_thumbnail, "spec", "historical"),
+      wired("uasset_export_3d", uasset_export_3d, "depot", "uproject"),
+      wired("read_ai_key", read_ai_key),
+      wired("save_ai_key", save_ai_key, "key"),
   };
 }
 

@@ -33,15 +33,23 @@ std::string depot_wildcard(const std::string& scope) {
 std::optional<std::string> depot_to_local_dir(const P4Connection& connection,
                                               const std::string& depot) {
   if (depot.empty()) return std::nullopt;
+  auto folder = depot_to_local_dir_checked(connection, depot);
+  if (!folder) return std::nullopt;
+  return folder.value();
+}
+
+Result<std::optional<std::string>> depot_to_local_dir_checked(const P4Connection& connection,
+                                                              const std::string& depot) {
   std::string wildcard = depot;
   while (!wildcard.empty() && (wildcard.back() == '.' || wildcard.back() == '/'))
     wildcard.pop_back();
   wildcard += "/...";
   auto records = run_p4_json(connection, {"where", wildcard});
-  if (!records || records.value().empty()) return std::nullopt;
+  if (!records) return records.failure();
+  if (records.value().empty()) return std::optional<std::string>();
   const std::string* path = records.value().front().text("path");
-  if (!path) return std::nullopt;
-  return local_folder_of_where_path(*path);
+  if (!path) return std::optional<std::string>();
+  return std::optional<std::string>(local_folder_of_where_path(*path));
 }
 
 Result<std::filesystem::path> ensure_in_workspace(const P4Connection& connection,

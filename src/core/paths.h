@@ -17,6 +17,10 @@ std::string depot_wildcard(const std::string& scope);
 std::optional<std::string> depot_to_local_dir(const P4Connection& connection,
                                               const std::string& depot);
 
+// The same, telling a failed "where" run (its error text) from one that names no local path.
+Result<std::optional<std::string>> depot_to_local_dir_checked(const P4Connection& connection,
+                                                              const std::string& depot);
+
 // The canonical path when `path` lies inside the workspace root; the check's error text otherwise.
 Result<std::filesystem::path> ensure_in_workspace(const P4Connection& connection,
                                                   const std::string& path);

@@ -5,12 +5,15 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace keep {
 
@@ -132,6 +135,33 @@ class SpawnSetup {
   posix_spawnattr_t attributes_;
 };
 
+// Every child: default SIGPIPE, no blocked signals, a session and process group of its own.
+Result<pid_t> spawn_with(SpawnSetup& setup, const std::string& program, const ProcessSpec& spec) {
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigdefault(&setup.attributes_, &defaults);
+  sigset_t no_blocked_signals;
+  sigemptyset(&no_blocked_signals);
+  posix_spawnattr_setsigmask(&setup.attributes_, &no_blocked_signals);
+  posix_spawnattr_setflags(&setup.attributes_,
+                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+
+  std::vector<std::string> arguments;
+  arguments.reserve(spec.args.size() + 1);
+  arguments.push_back(spec.program);
+  arguments.insert(arguments.end(), spec.args.begin(), spec.args.end());
+  std::vector<char*> argv = pointers_to(arguments);
+  std::vector<std::string> environment = child_environment(spec.extra_env);
+  std::vector<char*> envp = pointers_to(environment);
+
+  pid_t pid = 0;
+  const int error = posix_spawn(&pid, program.c_str(), &setup.actions_, &setup.attributes_,
+                                argv.data(), envp.data());
+  if (error != 0) return fail(system_error_text(error));
+  return pid;
+}
+
 struct RunningChild {
   pid_t pid;
   FileDescriptor stdin_pipe;  // closed when there is no input to feed
@@ -166,30 +196,10 @@ Result<RunningChild> start_child(const ProcessSpec& spec) {
   posix_spawn_file_actions_adddup2(&setup.actions_, output.value().write_end.get(), STDOUT_FILENO);
   posix_spawn_file_actions_adddup2(&setup.actions_, errors.value().write_end.get(), STDERR_FILENO);
 
-  sigset_t defaults;
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigdefault(&setup.attributes_, &defaults);
-  sigset_t no_blocked_signals;
-  sigemptyset(&no_blocked_signals);
-  posix_spawnattr_setsigmask(&setup.attributes_, &no_blocked_signals);
-  posix_spawnattr_setflags(&setup.attributes_,
-                           POSIX_SPAWN_SETSID | POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+  auto pid = spawn_with(setup, *program, spec);
+  if (!pid) return pid.failure();
 
-  std::vector<std::string> arguments;
-  arguments.reserve(spec.args.size() + 1);
-  arguments.push_back(spec.program);
-  arguments.insert(arguments.end(), spec.args.begin(), spec.args.end());
-  std::vector<char*> argv = pointers_to(arguments);
-  std::vector<std::string> environment = child_environment(spec.extra_env);
-  std::vector<char*> envp = pointers_to(environment);
-
-  pid_t pid = 0;
-  const int error = posix_spawn(&pid, program->c_str(), &setup.actions_, &setup.attributes_,
-                                argv.data(), envp.data());
-  if (error != 0) return fail(system_error_text(error));
-
-  RunningChild child{pid, std::move(input.write_end), std::move(output.value().read_end),
+  RunningChild child{pid.value(), std::move(input.write_end), std::move(output.value().read_end),
                      std::move(errors.value().read_end)};
   if (child.stdin_pipe.is_open()) fcntl(child.stdin_pipe.get(), F_SETFL, O_NONBLOCK);
   return child;
@@ -264,6 +274,26 @@ Result<int> wait_for(pid_t pid) {
   return status;
 }
 
+// For children whose output nobody reads: no pipes at all.
+Result<pid_t> start_unpiped(const ProcessSpec& spec, bool null_handles) {
+  ignore_sigpipe();
+  const std::optional<std::string> program = find_program(spec.program);
+  if (!program) return fail("program not found");
+  SpawnSetup setup;
+  if (null_handles) {
+    posix_spawn_file_actions_addopen(&setup.actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions_, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&setup.actions_, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  }
+  return spawn_with(setup, *program, spec);
+}
+
+// Ends the child's process group (the child leads it) and reaps the child.
+void kill_group_and_reap(pid_t pid) {
+  kill(-pid, SIGKILL);
+  (void)wait_for(pid);
+}
+
 Result<ProcessOutcome> run(const ProcessSpec& spec, std::size_t read_size,
                            const std::function<void(std::string_view)>& on_stdout,
                            const std::function<void()>& on_started) {
@@ -304,6 +334,53 @@ Result<ProcessOutcome> run_process_streaming(const ProcessSpec& spec,
                                              const std::function<void(std::string_view)>& on_stdout,
                                              const std::function<void()>& on_started) {
   return run(spec, stream_read_size, on_stdout, on_started);
+}
+
+std::optional<std::string> find_on_path(const std::string& program) {
+  return find_program(program);
+}
+
+Status start_detached(const ProcessSpec& spec) {
+  auto pid = start_unpiped(spec, false);
+  if (!pid) return pid.failure();
+  std::thread([child = pid.value()] { (void)wait_for(child); }).detach();
+  return ok_status();
+}
+
+Result<LimitedRunEnd> run_with_time_limit(const ProcessSpec& spec, std::chrono::milliseconds limit,
+                                          const std::function<void()>& on_started) {
+  auto started = start_unpiped(spec, true);
+  if (!started) return started.failure();
+  const pid_t pid = started.value();
+  if (on_started) on_started();
+
+  // The child's pidfd becomes readable when it ends, so the wait needs no polling interval.
+  const FileDescriptor exit_signal(static_cast<int>(syscall(SYS_pidfd_open, pid, 0)));
+  if (!exit_signal.is_open()) {
+    const int error = errno;
+    kill_group_and_reap(pid);
+    return fail(system_error_text(error));
+  }
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (true) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    pollfd watch{exit_signal.get(), POLLIN, 0};
+    const int ready = poll(&watch, 1, static_cast<int>(std::max<long long>(left.count(), 0)));
+    if (ready > 0) break;
+    if (ready < 0 && errno != EINTR) {
+      const int error = errno;
+      kill_group_and_reap(pid);
+      return fail(system_error_text(error));
+    }
+    if (ready == 0 && left.count() <= 0) {
+      kill_group_and_reap(pid);
+      return LimitedRunEnd::timed_out;
+    }
+  }
+  auto status = wait_for(pid);
+  if (!status) return status.failure();
+  return LimitedRunEnd::exited;
 }
 
 std::string system_error_text(int error_number) {

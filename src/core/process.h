@@ -2,6 +2,7 @@
 // The one way the native side starts a child process: posix_spawn, pipes drained together, child
 // reaped.
 
+#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +31,10 @@ struct ProcessOutcome {
   int stdin_write_error = 0;
 };
 
+// The absolute path a bare program name resolves to on PATH (absolute entries only), or the name
+// itself when it holds a "/"; nothing when it is not found.
+std::optional<std::string> find_on_path(const std::string& program);
+
 // Starts the child, feeds its standard input, collects both outputs in full and waits.
 // Start failure: "program not found" or "<strerror text> (os error N)".
 Result<ProcessOutcome> run_process(const ProcessSpec& spec);
@@ -40,6 +45,18 @@ Result<ProcessOutcome> run_process(const ProcessSpec& spec);
 Result<ProcessOutcome> run_process_streaming(const ProcessSpec& spec,
                                              const std::function<void(std::string_view)>& on_stdout,
                                              const std::function<void()>& on_started = {});
+
+// A program started for the user: it keeps our standard handles, runs in a session of its own and
+// outlives the command; a background reaper collects its exit. Start failures as run_process.
+Status start_detached(const ProcessSpec& spec);
+
+enum class LimitedRunEnd { exited, timed_out };
+
+// Runs the child with every standard handle on the null device (stdin_data is not used) and waits
+// at most `limit`. A child still running then is ended with its whole process group and reaped.
+// `on_started` runs once the child exists, so a caller can tell a start failure from a later one.
+Result<LimitedRunEnd> run_with_time_limit(const ProcessSpec& spec, std::chrono::milliseconds limit,
+                                          const std::function<void()>& on_started = {});
 
 // "<strerror text> (os error N)".
 std::string system_error_text(int error_number);

@@ -1,0 +1,89 @@
+#include "tools/png_streams.h"
+
+#include <string.h>
+
+namespace keep {
+
+namespace {
+
+constexpr std::string_view png_signature("\x89PNG\r\n\x1a\n", 8);
+constexpr std::string_view image_end("IEND");
+constexpr std::size_t crc_size = 4;
+
+}  // namespace
+
+void PngStreamFinder::keep(ByteRange stream) {
+  if (!longest_ || stream.size() > longest_->size()) longest_ = stream;
+}
+
+// Positions are decided only when every byte a match there needs is in the window, or the data
+// ends with it; the rest is left undecided for the next window.
+std::size_t PngStreamFinder::scan(std::string_view window, std::uint64_t base, bool last) {
+  const char* data = window.data();
+  const std::uint64_t end = base + window.size();
+  const auto at = [&](std::uint64_t offset) { return data + (offset - base); };
+  while (next_ < end) {
+    if (!in_stream_) {
+      const void* found = memchr(at(next_), png_signature[0], end - next_);
+      if (found == nullptr) {
+        next_ = end;
+        return window.size();
+      }
+      const std::uint64_t candidate = base + (static_cast<const char*>(found) - data);
+      // A signature counts only with at least one byte after it.
+      if (candidate + png_signature.size() + 1 > end) {
+        next_ = last ? end : candidate;
+        if (last) return window.size();
+        return candidate - base;
+      }
+      if (std::string_view(at(candidate), png_signature.size()) == png_signature) {
+        in_stream_ = true;
+        stream_begin_ = candidate;
+        next_ = candidate + png_signature.size();
+      } else {
+        next_ = candidate + 1;
+      }
+      continue;
+    }
+    const void* found = memmem(at(next_), end - next_, image_end.data(), image_end.size());
+    const std::uint64_t marker =
+        found == nullptr ? end : base + (static_cast<const char*>(found) - data);
+    if (found != nullptr && marker + image_end.size() + crc_size <= end) {
+      keep({stream_begin_, marker + image_end.size() + crc_size});
+      in_stream_ = false;
+      next_ = marker + image_end.size() + crc_size;
+      continue;
+    }
+    if (last) {
+      keep({stream_begin_, end});
+      in_stream_ = false;
+      next_ = end;
+      return window.size();
+    }
+    // Undecided: a marker without its CRC yet, or the last bytes that may begin one.
+    const std::uint64_t keep_from =
+        found != nullptr ? marker : std::max(next_, end - (image_end.size() - 1));
+    next_ = keep_from;
+    return keep_from - base;
+  }
+  return window.size();
+}
+
+std::size_t PngStreamFinder::feed(std::string_view window, std::uint64_t base) {
+  return scan(window, base, false);
+}
+
+std::optional<ByteRange> PngStreamFinder::finish(std::string_view window, std::uint64_t base) {
+  scan(window, base, true);
+  if (in_stream_) keep({stream_begin_, base + window.size()});
+  return longest_;
+}
+
+std::optional<std::string> largest_embedded_png(std::string_view data) {
+  PngStreamFinder finder;
+  const std::optional<ByteRange> stream = finder.finish(data, 0);
+  if (!stream) return std::nullopt;
+  return std::string(data.substr(stream->begin, stream->size()));
+}
+
+}  // namespace keep

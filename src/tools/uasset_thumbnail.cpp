@@ -1,0 +1,111 @@
+// uasset_thumbnail: the PNG thumbnail embedded in an asset package, of the workspace file or of a
+// revision printed from the server.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cstdint>
+#include <vector>
+
+#include "core/p4_command.h"
+#include "core/p4_runner.h"
+#include "core/process.h"
+#include "core/text.h"
+#include "tools/commands.h"
+#include "tools/file_reading.h"
+#include "tools/png_streams.h"
+
+namespace keep {
+
+namespace {
+
+constexpr std::uint64_t size_limit = 400ull * 1024 * 1024;
+constexpr std::size_t read_size = 4 * 1024 * 1024;
+const char too_large[] = "Asset too large for a thumbnail";
+const char no_thumbnail[] = "No embedded thumbnail";
+
+// An optional "+" and decimal digits that fit in 64 bits.
+std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
+  if (text.starts_with('+')) text.remove_prefix(1);
+  if (text.empty()) return std::nullopt;
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return value;
+}
+
+CommandResult thumbnail_of_revision(const P4Connection& connection, const std::string& spec) {
+  // Only a known size above the limit refuses; a failed "sizes" leaves the size unknown.
+  auto sizes = run_p4_json(connection, {"sizes", spec});
+  if (sizes && !sizes.value().empty()) {
+    const std::string* file_size = sizes.value().front().text("fileSize");
+    const std::optional<std::uint64_t> bytes =
+        file_size ? unsigned_decimal(*file_size) : std::nullopt;
+    if (bytes && *bytes > size_limit) return CommandResult::error(too_large);
+  }
+  ProcessSpec print = build_p4_command(connection, false);
+  print.args.insert(print.args.end(), {"print", "-q", spec});
+  auto printed = run_process(print);
+  if (!printed) return CommandResult::error("Failed to start p4: " + printed.error());
+  const ProcessOutcome& outcome = printed.value();
+  const bool failed = outcome.exit_code != 0 || outcome.term_signal != 0;
+  if (failed && outcome.out.empty()) return CommandResult::error(trim(decode_output(outcome.err)));
+  std::optional<std::string> png = largest_embedded_png(outcome.out);
+  if (!png) return CommandResult::error(no_thumbnail);
+  return CommandResult::bytes(std::move(*png));
+}
+
+// Reads the file piece by piece through the finder, then only the winning stream.
+CommandResult thumbnail_of_file(const std::string& path) {
+  const auto read_failure = [](const std::string& error) {
+    return CommandResult::error("Could not read file: " + error);
+  };
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > size_limit)
+    return CommandResult::error(too_large);
+  auto file = ReadOnlyFile::open(path);
+  if (!file) return read_failure(file.error());
+  posix_fadvise(file.value().fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+
+  PngStreamFinder finder;
+  std::vector<char> buffer(PngStreamFinder::max_undecided + read_size);
+  std::size_t undecided = 0;
+  std::uint64_t base = 0;
+  std::optional<ByteRange> stream;
+  while (!stream) {
+    auto count = file.value().read_some(buffer.data() + undecided, read_size);
+    if (!count) return read_failure(count.error());
+    const std::string_view window(buffer.data(), undecided + count.value());
+    if (count.value() == 0) {
+      stream = finder.finish(window, base);
+      if (!stream) return CommandResult::error(no_thumbnail);
+      break;
+    }
+    const std::size_t decided = finder.feed(window, base);
+    undecided = window.size() - decided;
+    std::copy(window.end() - undecided, window.end(), buffer.begin());
+    base += decided;
+  }
+  auto png = file.value().read_at(stream->begin, stream->size());
+  if (!png) return read_failure(png.error());
+  return CommandResult::bytes(std::move(png).value());
+}
+
+}  // namespace
+
+CommandResult uasset_thumbnail(const AppState& state, const std::string& spec, bool historical) {
+  auto connection = get_connection(state);
+  if (!connection) return CommandResult::error(connection.error());
+  if (historical) return thumbnail_of_revision(connection.value(), spec);
+
+  auto records = run_p4_json(connection.value(), {"where", spec});
+  if (!records) return CommandResult::error(records.error());
+  const std::string* path =
+      records.value().empty() ? nullptr : records.value().front().text("path");
+  if (path == nullptr) return CommandResult::error("Could not resolve the file path");
+  return thumbnail_of_file(*path);
+}
+
+}  // namespace keep
