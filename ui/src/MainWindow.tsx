@@ -61,6 +61,7 @@ import {
   ResolveDialogPlace,
   SearchDialogPlace,
 } from "./viewer-places";
+import { confirmDiscardEdits } from "./viewers/unsaved-edits";
 
 export interface MainWindowProps {
   info: P4Record;
@@ -175,11 +176,15 @@ export function MainWindow(props: MainWindowProps) {
     }
   };
 
-  const chooseTab = (next: Tab) => {
-    setTab(next);
-    history.clearHistoryFile();
-    if (next === "history") loadHistory(workingFolder);
-  };
+  // Text changed in the code editor is never dropped without the user's word.
+  const keepEdits = (then: () => void) =>
+    void confirmDiscardEdits(dialogs.askConfirm).then((leave) => leave && then());
+  const chooseTab = (next: Tab) =>
+    keepEdits(() => {
+      setTab(next);
+      history.clearHistoryFile();
+      if (next === "history") loadHistory(workingFolder);
+    });
 
   const revertAll = async () => {
     const files = changes.openedFiles.map((r) => r.depotFile ?? "").filter((p) => p !== "");
@@ -372,7 +377,13 @@ export function MainWindow(props: MainWindowProps) {
           </div>
           {tab === "changes" ? (
             <ChangesTab
-              changes={changes}
+              changes={{
+                ...changes,
+                clickRow: (index, event) =>
+                  changes.rows[index]?.depotFile === changes.viewedFile?.depotFile
+                    ? changes.clickRow(index, event)
+                    : keepEdits(() => changes.clickRow(index, event)),
+              }}
               others={cycle.heldByOthers}
               busy={busy}
               scanning={cycle.scanning}
@@ -397,7 +408,7 @@ export function MainWindow(props: MainWindowProps) {
                     expanded={commit.expandedCards}
                     cardFile={changes.cardFile}
                     onToggle={commit.toggleCard}
-                    onPickFile={changes.setCardFile}
+                    onPickFile={(file) => keepEdits(() => changes.setCardFile(file))}
                     onSubmit={(change) => void commit.submitChangelist(change)}
                     onSubmitAll={() => void commit.submitAll()}
                     menuOf={cardMenu}

@@ -1,25 +1,13 @@
-// Places in the frame for the History tab: its state and its two panes. Empty until the tab is built.
-import type { FileRecord } from "./file-record";
+// Where the History tab mounts in the frame: its state and its two panes.
+import { field } from "./file-record";
 import type { FrameServices } from "./frame-services";
+import { HistoryList } from "./history/HistoryList";
+import { HistorySplit } from "./history/HistorySplit";
+import type { HistoryState } from "./history/use-history";
+import { translate } from "./translate";
+import { fileViewActions } from "./viewer-places";
 
-export interface HistoryState {
-  /** Reloads the submitted changelists of a folder (the working folder when not given). */
-  loadHistory: (folder?: string) => void;
-  /** Forgets the listed changelists and the shown one, as a change of working folder asks. */
-  clear: () => void;
-  /** The file opened from the History tab, shown beside its detail; none by default. */
-  historyFile: FileRecord | null;
-  clearHistoryFile: () => void;
-}
-
-export function useHistory(_frame: FrameServices): HistoryState {
-  return {
-    loadHistory: () => undefined,
-    clear: () => undefined,
-    historyFile: null,
-    clearHistoryFile: () => undefined,
-  };
-}
+export { useHistory, type HistoryState } from "./history/use-history";
 
 export interface HistoryPaneProps {
   frame: FrameServices;
@@ -27,11 +15,40 @@ export interface HistoryPaneProps {
 }
 
 /** The left pane's body on the History tab. */
-export function HistoryListPlace(_props: HistoryPaneProps) {
-  return null;
+export function HistoryListPlace({ frame, history }: HistoryPaneProps) {
+  return (
+    <HistoryList
+      history={history.submittedChanges}
+      busy={frame.busy}
+      sel={history.historySelection}
+      onSelect={(record) => void history.openChangelist(record)}
+      onContext={(record, event) => {
+        const n = field(record, "change");
+        frame.openContextMenu(event, [
+          {
+            label: translate("Open this changelist"),
+            act: () => void history.openChangelist(record),
+          },
+          {
+            label: translate("Revert (undo) #{n}", { n }),
+            danger: true,
+            act: () => void history.undoChangelist(record),
+          },
+          {
+            label: translate("Copy number #{n}", { n }),
+            act: () => frame.copyText(n, translate("Number")),
+          },
+          {
+            label: translate("Copy description"),
+            act: () => frame.copyText(field(record, "desc").trim(), translate("Description")),
+          },
+        ]);
+      }}
+    />
+  );
 }
 
 /** The right pane on the History tab: the changelist detail and the opened file. */
-export function HistoryDetailPlace(_props: HistoryPaneProps) {
-  return null;
+export function HistoryDetailPlace({ frame, history }: HistoryPaneProps) {
+  return <HistorySplit history={history} fileActions={fileViewActions(frame)} />;
 }

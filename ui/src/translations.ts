@@ -1492,6 +1492,14 @@ const ROWS: Row[] = [
     "Clé d’IA effacée.",
     "Clave de IA eliminada.",
   ],
+  // Unsaved edits of the code editor
+  [
+    "{name} has edits that are not saved. They will be lost.",
+    "В {name} есть несохранённые правки. Они пропадут.",
+    "{name} hat nicht gespeicherte Änderungen. Sie gehen verloren.",
+    "{name} contient des modifications non enregistrées. Elles seront perdues.",
+    "{name} tiene cambios sin guardar. Se perderán.",
+  ],
 ];
 
 export const TRANSLATIONS: Readonly<Record<string, TranslationRow>> = Object.fromEntries(

@@ -1,6 +1,35 @@
-// Places in the frame for the file view, the row thumbnail and the dialogs about files.
+// Where the file view, the row thumbnail and the dialogs about files mount in the frame.
+import { BlameDialog } from "./dialogs/BlameDialog";
+import { diffWithPrevious } from "./dialogs/diff-with-previous";
+import { DiffDialog } from "./dialogs/DiffDialog";
+import { ResolveDialog } from "./dialogs/ResolveDialog";
+import { SearchDialog } from "./dialogs/SearchDialog";
+import { failureText } from "./failure-text";
 import type { FileRecord, P4Record } from "./file-record";
 import type { FrameServices } from "./frame-services";
+import { NativeApi } from "./native-api";
+import { translate } from "./translate";
+import { AssetThumbnail } from "./viewers/AssetThumbnail";
+import { FileView, type FileViewProps } from "./viewers/FileView";
+
+/** The file view's actions, the same on both tabs. */
+export function fileViewActions(
+  frame: FrameServices,
+  revertFile?: (record: FileRecord) => void,
+): Omit<FileViewProps, "file"> {
+  return {
+    onRevert: revertFile,
+    onFlash: frame.showToast,
+    editorId: frame.editorId,
+    editorName: frame.editorName,
+    onBlame: frame.openBlame,
+    onDiffPrev: (record) =>
+      void diffWithPrevious(record).then((outcome) =>
+        "error" in outcome ? frame.showToast(outcome.error, true) : frame.openModal(outcome),
+      ),
+    uproject: frame.projectFile,
+  };
+}
 
 export interface FileViewPlaceProps {
   frame: FrameServices;
@@ -10,30 +39,55 @@ export interface FileViewPlaceProps {
 }
 
 /** The right pane on the Changes tab. */
-export function FileViewPlace(_props: FileViewPlaceProps) {
-  return null;
+export function FileViewPlace({ frame, file, revertFile }: FileViewPlaceProps) {
+  return <FileView {...fileViewActions(frame, revertFile)} file={file} />;
 }
 
 /** The thumbnail at the start of a row of the Changes list. */
-export function RowThumbnailPlace(_props: { record: FileRecord }) {
-  return null;
+export function RowThumbnailPlace({ record }: { record: FileRecord }) {
+  return <AssetThumbnail file={record} />;
 }
 
-export function SearchDialogPlace(_props: { frame: FrameServices; onClose: () => void }) {
-  return null;
+export function SearchDialogPlace({
+  frame,
+  onClose,
+}: {
+  frame: FrameServices;
+  onClose: () => void;
+}) {
+  return (
+    <SearchDialog
+      scope={frame.workingFolder}
+      onClose={onClose}
+      onOpenEditor={(depot) =>
+        void NativeApi.openInEditor(depot, frame.editorId).catch((reason: unknown) =>
+          frame.showToast(failureText(reason), true),
+        )
+      }
+      onReveal={frame.revealInExplorer}
+      onCopy={(depot) => frame.copyText(depot, translate("Path"))}
+    />
+  );
 }
 
-export function BlameDialogPlace(_props: {
+export function BlameDialogPlace(props: {
   frame: FrameServices;
   spec: string;
   name: string;
   onClose: () => void;
 }) {
-  return null;
+  return (
+    <BlameDialog
+      spec={props.spec}
+      name={props.name}
+      onClose={props.onClose}
+      onFlash={props.frame.showToast}
+    />
+  );
 }
 
-export function DiffDialogPlace(_props: { title: string; text: string; onClose: () => void }) {
-  return null;
+export function DiffDialogPlace(props: { title: string; text: string; onClose: () => void }) {
+  return <DiffDialog {...props} />;
 }
 
 export interface ResolveDialogPlaceProps {
@@ -44,6 +98,12 @@ export interface ResolveDialogPlaceProps {
 }
 
 /** Mounted while the resolve dialog is open. */
-export function ResolveDialogPlace(_props: ResolveDialogPlaceProps) {
-  return null;
+export function ResolveDialogPlace({ conflicts, onResolve, onClose }: ResolveDialogPlaceProps) {
+  return (
+    <ResolveDialog
+      files={conflicts as FileRecord[]}
+      onResolve={(mode, path) => void onResolve(mode, path)}
+      onClose={onClose}
+    />
+  );
 }

@@ -19,18 +19,20 @@ export function isBinary(bytes: Uint8Array): boolean {
   return bytes.subarray(0, BINARY_PROBE_BYTES).includes(0);
 }
 
+/** No file shown: no summary, and asking does nothing. */
 export function useFileSummary(
-  record: FileRecord,
+  record: FileRecord | null,
   showToast: (text: string, error?: boolean) => void,
 ): FileSummary {
-  const key = summaryKey(record);
-  const [summary, setSummary] = useState<string | undefined>(() => cachedSummary(key));
+  const key = record ? summaryKey(record) : "";
+  const cached = () => (key ? cachedSummary(key) : undefined);
+  const [summary, setSummary] = useState<string | undefined>(cached);
   const [loading, setLoading] = useState(false);
   // Only the answer for the file shown now is shown or cached.
   const generation = useRef(0);
   useEffect(() => {
     generation.current += 1;
-    setSummary(cachedSummary(key));
+    setSummary(key ? cachedSummary(key) : undefined);
     setLoading(false);
   }, [key]);
 
@@ -38,6 +40,7 @@ export function useFileSummary(
   latest.current = record;
   const explain = useCallback(() => {
     const shown = latest.current;
+    if (!shown) return;
     const request = ++generation.current;
     const current = () => request === generation.current;
     setLoading(true);
