@@ -83,7 +83,7 @@ describe("build flow", () => {
     press(document, { key: "Escape" });
     expect(view.find("build-picker")).toBeNull();
     act(() => build.startBuild());
-    click(view.container.querySelector(".modal-back")!);
+    click(view.get("build-picker"));
     expect(view.find("build-picker")).toBeNull();
   });
 

@@ -1,10 +1,10 @@
 // Who works on the server, and which groups (shown as roles) each person belongs to.
 import { useEffect, useRef, useState } from "react";
+import { PickerFrame } from "../dialogs/PickerFrame";
 import { field, type P4Record } from "../file-record";
 import { Icon } from "../icons";
 import { NativeApi } from "../native-api";
 import { translate } from "../translate";
-import { useEscape } from "../use-escape";
 import { filterPeople, groupNames, isRightsRefusal } from "./people-rules";
 import { PersonDetail } from "./PersonDetail";
 import { PersonRow } from "./PersonRow";
@@ -29,7 +29,6 @@ export function PeopleDialog({ me, onClose, onFlash }: PeopleDialogProps) {
   const newestRequest = useRef(0);
   const selectedNow = useRef("");
   const open = useRef(true);
-  useEscape(onClose);
 
   useEffect(() => {
     open.current = true;
@@ -109,70 +108,63 @@ export function PeopleDialog({ me, onClose, onFlash }: PeopleDialogProps) {
   const listed = filterPeople(people, filter);
   const person = people.find((record) => field(record, "User") === selected);
   return (
-    <div className="modal-back" onClick={onClose}>
-      <div
-        className="picker wide people"
-        data-testid="people-dialog"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <div className="picker-head">
-          {Icon.people}
-          <h3>{translate("People & Roles")}</h3>
-          <span className="ph-sub">{translate("{n} on this depot", { n: people.length })}</span>
-          <button className="x" title={translate("Close")} onClick={onClose}>
-            {Icon.cross}
-          </button>
+    <PickerFrame
+      testId="people-dialog"
+      panelClass="picker wide people"
+      icon={Icon.people}
+      title={translate("People & Roles")}
+      sub={translate("{n} on this depot", { n: people.length })}
+      onClose={onClose}
+    >
+      {loadError ? (
+        <div className="viewer-msg err">{loadError}</div>
+      ) : loading ? (
+        <div className="viewer-msg">
+          <span className="spin">{Icon.spinner}</span> {translate("Loading users…")}
         </div>
-        {loadError ? (
-          <div className="viewer-msg err">{loadError}</div>
-        ) : loading ? (
-          <div className="viewer-msg">
-            <span className="spin">{Icon.spinner}</span> {translate("Loading users…")}
-          </div>
-        ) : (
-          <div className="ur-body">
-            <div className="ur-list">
-              <label className="ur-filter">
-                {Icon.search}
-                <input
-                  data-testid="people-filter"
-                  value={filter}
-                  placeholder={translate("Filter people…")}
-                  onChange={(event) => setFilter(event.target.value)}
+      ) : (
+        <div className="ur-body">
+          <div className="ur-list">
+            <label className="ur-filter">
+              {Icon.search}
+              <input
+                data-testid="people-filter"
+                value={filter}
+                placeholder={translate("Filter people…")}
+                onChange={(event) => setFilter(event.target.value)}
+              />
+            </label>
+            <div className="ur-scroll">
+              {listed.map((record) => (
+                <PersonRow
+                  key={field(record, "User")}
+                  record={record}
+                  me={me}
+                  on={field(record, "User") === selected}
+                  onPick={pick}
                 />
-              </label>
-              <div className="ur-scroll">
-                {listed.map((record) => (
-                  <PersonRow
-                    key={field(record, "User")}
-                    record={record}
-                    me={me}
-                    on={field(record, "User") === selected}
-                    onPick={pick}
-                  />
-                ))}
-                {listed.length === 0 && <div className="ur-empty">{translate("No matches.")}</div>}
+              ))}
+              {listed.length === 0 && <div className="ur-empty">{translate("No matches.")}</div>}
+            </div>
+          </div>
+          <div className="ur-detail">
+            {person ? (
+              <PersonDetail
+                person={person}
+                allGroups={allGroups}
+                personGroups={personGroups}
+                busy={busy}
+                onSwitch={switchGroup}
+              />
+            ) : (
+              <div className="ur-none">
+                {Icon.people}
+                {translate("Pick a person to see and edit their roles.")}
               </div>
-            </div>
-            <div className="ur-detail">
-              {person ? (
-                <PersonDetail
-                  person={person}
-                  allGroups={allGroups}
-                  personGroups={personGroups}
-                  busy={busy}
-                  onSwitch={switchGroup}
-                />
-              ) : (
-                <div className="ur-none">
-                  {Icon.people}
-                  {translate("Pick a person to see and edit their roles.")}
-                </div>
-              )}
-            </div>
+            )}
           </div>
-        )}
-      </div>
-    </div>
+        </div>
+      )}
+    </PickerFrame>
   );
 }

@@ -209,10 +209,10 @@ describe("PeopleDialog", () => {
     expect(view.container.querySelector(".ur-groups")?.textContent).toBe(
       "No groups defined on the server.",
     );
-    click(view.get("people-dialog"));
+    click(view.container.querySelector(".picker")!);
     expect(onClose).not.toHaveBeenCalled();
     press(document, { key: "Escape" });
-    click(view.container.querySelector(".modal-back")!);
+    click(view.get("people-dialog"));
     expect(onClose).toHaveBeenCalledTimes(2);
   });
 });
