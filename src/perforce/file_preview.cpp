@@ -190,8 +190,10 @@ CommandResult print_depot(const AppState& state, const std::string& spec) {
   bool started = false;
   auto run = run_process_streaming(
       process, [&](std::string_view chunk) { output.add(chunk); }, [&] { started = true; });
+  if (!run && !started) return CommandResult::error("Failed to start p4: " + run.error());
+  // Past the limit nothing is answered but that, whatever else went wrong with the run.
+  if (output.over_limit()) return CommandResult::error("File is too large to preview");
   if (!run) {
-    if (!started) return CommandResult::error("Failed to start p4: " + run.error());
     log_p4_command(args, 0, false, run.error());
     return CommandResult::error(run.error());
   }
@@ -206,7 +208,6 @@ CommandResult print_depot(const AppState& state, const std::string& spec) {
     log_p4_command(args, 0, false, text);
     return CommandResult::error(text.empty() ? "p4 print failed" : text);
   }
-  if (output.over_limit()) return CommandResult::error("File is too large to preview");
   log_p4_command(args, static_cast<long long>(output.total()), true, std::nullopt);
   return CommandResult::bytes(output.take());
 }

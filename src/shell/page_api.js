@@ -3,6 +3,7 @@
   "use strict";
   const channel = "ipc://localhost";
   const dragDropEvent = "keep://drag-drop";
+  const updaterDownloadEvent = "keep://updater-download";
   const dragRegionAttribute = "data-keep-drag-region";
 
   // One request per call; a rejected call rejects with the native text as a plain string.
@@ -51,6 +52,19 @@
     }
   }
   Object.defineProperty(window, "__keepShellEmit", { value: emit });
+
+  // The events of one download reach `onEvent` ({event: "Started" | "Progress" | "Finished", data})
+  // until the call settles.
+  async function downloadAndInstall(onEvent) {
+    const unlisten = onEvent
+      ? await listen(updaterDownloadEvent, ({ payload }) => onEvent(payload))
+      : () => {};
+    try {
+      return await shell("updater", "download-and-install");
+    } finally {
+      unlisten();
+    }
+  }
 
   const mainWindow = Object.freeze({
     label: "main",
@@ -122,7 +136,7 @@
         check: () => shell("updater", "check"),
         download: () => shell("updater", "download"),
         install: () => shell("updater", "install"),
-        downloadAndInstall: () => shell("updater", "download-and-install"),
+        downloadAndInstall,
       }),
     }),
   });

@@ -16,33 +16,45 @@ void exit_program(MainWindow&, const nlohmann::json& args, OperationReply reply)
   end_shell(exit_code);
 }
 
-// A new instance of this executable starts before the current one ends.
-void restart_program(MainWindow&, const nlohmann::json&, OperationReply reply) {
+// The program's path as started, read before an installed update can move the running file into
+// the kept previous version: a restart starts whatever is installed there now.
+std::string started_executable() {
   gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
-  if (executable == nullptr) {
-    reply(CommandResult::error("Could not find the program to restart"));
-    return;
-  }
-  const char* argv[] = {executable, nullptr};
-  GError* error = nullptr;
-  GSubprocess* child = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_NONE, &error);
+  if (executable == nullptr) return {};
+  std::string path(executable);
   g_free(executable);
-  if (child == nullptr) {
-    reply(CommandResult::error(std::string("Could not restart: ") + error->message));
-    g_error_free(error);
-    return;
-  }
-  g_object_unref(child);
-  reply(CommandResult::json("null"));
-  end_shell(0);
+  return path;
+}
+
+// A new instance starts before the current one ends.
+ShellOperation restart_program(std::string executable) {
+  return [executable = std::move(executable)](MainWindow&, const nlohmann::json&,
+                                              OperationReply reply) {
+    if (executable.empty()) {
+      reply(CommandResult::error("Could not find the program to restart"));
+      return;
+    }
+    const char* argv[] = {executable.c_str(), nullptr};
+    GError* error = nullptr;
+    GSubprocess* child = g_subprocess_newv(argv, G_SUBPROCESS_FLAGS_NONE, &error);
+    if (child == nullptr) {
+      reply(CommandResult::error(std::string("Could not restart: ") + error->message));
+      g_error_free(error);
+      return;
+    }
+    g_object_unref(child);
+    reply(CommandResult::json("null"));
+    end_shell(0);
+  };
 }
 
 }  // namespace
 
 Plugin process_plugin() {
-  return Plugin{.group = "process",
-                .operations = {{"exit", exit_program}, {"restart", restart_program}},
-                .link_handler = {}};
+  return Plugin{
+      .group = "process",
+      .operations = {{"exit", exit_program}, {"restart", restart_program(started_executable())}},
+      .link_handler = {}};
 }
 
 }  // namespace keep

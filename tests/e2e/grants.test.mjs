@@ -25,9 +25,9 @@ await withProgram(async (session) => {
     rejected: "Not allowed to open path /etc",
   });
 
-  // The updater is not offered by this build.
+  // The program's own build names no release endpoint: the check finds nothing.
   assert.deepEqual(await session.run("return window.keepShell.updater.check();"), {
-    rejected: "Updater not available",
+    value: null,
   });
 
   // Granted window operations and listening work.

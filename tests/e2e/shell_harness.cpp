@@ -4,9 +4,13 @@
 //   probe_bytes {"size": n}     answers n raw bytes, byte i = i % 251
 //   probe_fail {"text": t}      answers the error text t
 //   probe_events {"count": n}   emits n p4-log events from one worker, then answers n
+// Unlike the program, the harness takes its updater settings from KEEP_HARNESS_UPDATER_ENDPOINT
+// and KEEP_HARNESS_UPDATER_PUBLIC_KEY, so that tests can point it at a release server and key of
+// their own.
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -51,6 +55,11 @@ CommandResult probe(const std::string& name, const nlohmann::json& args) {
   return CommandResult::json(std::to_string(count));
 }
 
+std::string_view environment(const char* name) {
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
 bool probe_dispatcher(keep::CommandHost& host, keep::CommandRequest request,
                       keep::Respond respond) {
   if (request.name.rfind("probe_", 0) != 0) {
@@ -65,10 +74,13 @@ bool probe_dispatcher(keep::CommandHost& host, keep::CommandRequest request,
 }  // namespace
 
 int main() {
+  const keep::config::UpdaterSettings updater{
+      .endpoint = environment("KEEP_HARNESS_UPDATER_ENDPOINT"),
+      .public_key = environment("KEEP_HARNESS_UPDATER_PUBLIC_KEY")};
   keep::ShellBuilder builder;
   builder.plugin(keep::opener_plugin(keep::LinkOpening::on, keep::config::opener_url_scope()))
       .plugin(keep::dialog_plugin())
-      .plugin(keep::updater_plugin(keep::config::updater_settings()))
+      .plugin(keep::updater_plugin(updater))
       .plugin(keep::process_plugin())
       .setup(keep::store_app_handle)
       .manage(std::make_unique<keep::AppState>())

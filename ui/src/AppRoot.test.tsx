@@ -1,8 +1,7 @@
-import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { AppRoot } from "./AppRoot";
 import { DEFAULT_SERVER } from "./connect-defaults";
-import { render, settle, click, type, type Mounted } from "./test/render";
+import { advance, render, settle, click, type, type Mounted } from "./test/render";
 import { after, installShellMock, type ShellMock } from "./test/shell-mock";
 
 const INFO = { clientName: "ann-ws", userName: "ann", serverAddress: "h:1666" };
@@ -22,12 +21,6 @@ afterEach(() => {
   vi.useRealTimers();
   localStorage.clear();
 });
-
-async function advance(ms: number) {
-  await act(async () => {
-    await vi.advanceTimersByTimeAsync(ms);
-  });
-}
 
 const screen = () =>
   view.find("main-window") ? "main" : view.find("connect-screen") ? "connect" : "splash";

@@ -8,6 +8,7 @@ import { clearSession, loadSession, saveSession } from "./session-store";
 import { SplashScreen } from "./SplashScreen";
 import { useTheme } from "./theme";
 import { useLanguage } from "./translate";
+import { UpdateCard } from "./UpdateCard";
 import { useZoom } from "./zoom";
 
 type Screen = "loading" | "connect" | "main";
@@ -15,7 +16,17 @@ type Screen = "loading" | "connect" | "main";
 const SPLASH_WITHOUT_SESSION_MS = 900;
 const SPLASH_WITH_SESSION_MS = 1000;
 
+// The update card stays mounted while the screens change.
 export function AppRoot() {
+  return (
+    <>
+      <CurrentScreen />
+      <UpdateCard />
+    </>
+  );
+}
+
+function CurrentScreen() {
   const [screen, setScreen] = useState<Screen>("loading");
   const [info, setInfo] = useState<P4Record | null>(null);
   const [session, setSession] = useState<SavedSession | null>(null);

@@ -50,11 +50,26 @@ interface KeepShellProcess {
   restart(): Promise<null>;
 }
 
+/** A newer release than the running version. */
+interface KeepShellUpdate {
+  version: string;
+  currentVersion: string;
+  notes: string;
+  date: string;
+}
+
+type KeepShellDownloadEvent =
+  | { event: "Started"; data?: { contentLength?: number } }
+  | { event: "Progress"; data: { chunkLength: number } }
+  | { event: "Finished" };
+
 interface KeepShellUpdater {
-  check(): Promise<unknown>;
+  /** The newer release, or null; rejects when the endpoint cannot be asked or answers nonsense. */
+  check(): Promise<KeepShellUpdate | null>;
   download(): Promise<unknown>;
   install(): Promise<unknown>;
-  downloadAndInstall(): Promise<unknown>;
+  /** Downloads, verifies and installs the release the last check found, reporting the download. */
+  downloadAndInstall(onEvent?: (event: KeepShellDownloadEvent) => void): Promise<null>;
 }
 
 interface KeepShell {

@@ -1,6 +1,7 @@
 // Mounts a component into the document with React's act, without a testing library.
 import { act, type ReactElement } from "react";
 import { createRoot, type Root } from "react-dom/client";
+import { vi } from "vitest";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
@@ -33,6 +34,13 @@ export function render(element: ReactElement): Mounted {
       return found;
     },
   };
+}
+
+/** Moves the fake clock on inside act, running the timers and promise callbacks it reaches. */
+export async function advance(ms: number): Promise<void> {
+  await act(async () => {
+    await vi.advanceTimersByTimeAsync(ms);
+  });
 }
 
 /** Lets pending promise callbacks run inside act. */

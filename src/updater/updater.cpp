@@ -1,0 +1,56 @@
+#include "updater/updater.h"
+
+#include "updater/minisign.h"
+#include "updater/semantic_version.h"
+
+namespace keep::updater {
+
+namespace {
+
+constexpr std::size_t max_manifest_bytes = 1 << 20;
+constexpr long no_content = 204;
+
+}  // namespace
+
+Result<std::optional<ReleaseEntry>> check_for_update(const std::string& endpoint,
+                                                     std::string_view running_version,
+                                                     const Cancelled& cancelled) {
+  if (endpoint.empty()) return std::optional<ReleaseEntry>();
+  if (endpoint.rfind("https://", 0) != 0) return fail("The update endpoint is not HTTPS");
+  auto answer = https_get(endpoint, max_manifest_bytes, cancelled);
+  if (!answer) return answer.failure();
+  if (answer.value().status == no_content) return std::optional<ReleaseEntry>();
+  auto release = parse_release_manifest(answer.value().body, this_platform);
+  if (!release) return release.failure();
+  const auto offered = parse_semantic_version(release.value().version);
+  const auto running = parse_semantic_version(running_version);
+  if (!running) return fail("The running version is not a semantic version");
+  if (*offered <= *running) return std::optional<ReleaseEntry>();
+  return std::optional<ReleaseEntry>(std::move(release).value());
+}
+
+Status download_and_install(const ReleaseEntry& release, std::string_view public_key,
+                            const InstallTarget& target, const InstallEvents& events,
+                            const Cancelled& cancelled) {
+  if (public_key.empty()) return fail("No public key is configured to verify updates");
+  auto key = parse_public_key(public_key);
+  if (!key) return key.failure();
+  const auto signature = decode_base64(release.signature);
+  if (!signature) return fail("The update's signature is malformed");
+  auto work = InstallWork::begin(target);
+  if (!work) return work.failure();
+  const InstallWork& install = *work.value();
+  if (auto downloaded =
+          https_download(release.url, install.package_file(), events.download, cancelled);
+      !downloaded) {
+    return downloaded;
+  }
+  if (events.finished) events.finished();
+  if (auto verified = verify_signature(key.value(), *signature, install.package_file());
+      !verified) {
+    return verified;
+  }
+  return install.install();
+}
+
+}  // namespace keep::updater
