@@ -52,6 +52,15 @@ Result<std::optional<std::string>> depot_to_local_dir_checked(const P4Connection
   return std::optional<std::string>(local_folder_of_where_path(*path));
 }
 
+Result<std::string> depot_file_to_local(const P4Connection& connection, const std::string& depot) {
+  auto records = run_p4_json(connection, {"where", depot});
+  if (!records) return records.failure();
+  if (records.value().empty()) return fail("Could not resolve the file path");
+  const std::string* path = records.value().front().text("path");
+  if (!path) return fail("Could not resolve the file path");
+  return *path;
+}
+
 Result<std::filesystem::path> ensure_in_workspace(const P4Connection& connection,
                                                   const std::string& path) {
   if (connection.root.empty()) return fail("No workspace root known for this connection");

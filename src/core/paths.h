@@ -21,6 +21,10 @@ std::optional<std::string> depot_to_local_dir(const P4Connection& connection,
 Result<std::optional<std::string>> depot_to_local_dir_checked(const P4Connection& connection,
                                                               const std::string& depot);
 
+// The local path of a depot file in the current workspace: the `path` of the first record of
+// "where"; the runner's error, or "Could not resolve the file path" when no text path comes back.
+Result<std::string> depot_file_to_local(const P4Connection& connection, const std::string& depot);
+
 // The canonical path when `path` lies inside the workspace root; the check's error text otherwise.
 Result<std::filesystem::path> ensure_in_workspace(const P4Connection& connection,
                                                   const std::string& path);

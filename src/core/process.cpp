@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 namespace keep {
@@ -343,7 +344,11 @@ std::optional<std::string> find_on_path(const std::string& program) {
 Status start_detached(const ProcessSpec& spec) {
   auto pid = start_unpiped(spec, false);
   if (!pid) return pid.failure();
-  std::thread([child = pid.value()] { (void)wait_for(child); }).detach();
+  try {
+    std::thread([child = pid.value()] { (void)wait_for(child); }).detach();
+  } catch (const std::system_error&) {
+    // No thread to spare: the program runs all the same; init reaps it once we have exited.
+  }
   return ok_status();
 }
 

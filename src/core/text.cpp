@@ -1,5 +1,7 @@
 #include "core/text.h"
 
+#include <charconv>
+
 namespace keep {
 
 std::size_t white_space_at(std::string_view text, std::size_t at) {
@@ -66,6 +68,16 @@ std::string with_line_feeds(std::string_view text) {
     if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
   }
   return result;
+}
+
+std::optional<std::uint64_t> plain_file_size(const std::string& text) {
+  std::string_view digits(text);
+  if (digits.starts_with('+')) digits.remove_prefix(1);
+  std::uint64_t value = 0;
+  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
+    return std::nullopt;
+  return value;
 }
 
 }  // namespace keep

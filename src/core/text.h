@@ -2,6 +2,8 @@
 // Small text rules shared by the native side.
 
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,5 +19,7 @@ std::string_view trim_view(std::string_view text);
 
 // Line breaks of any platform (CR LF, lone CR) become line feeds.
 std::string with_line_feeds(std::string_view text);
+// A server's `fileSize`: decimal digits after at most one "+", fitting 64 bits.
+std::optional<std::uint64_t> plain_file_size(const std::string& text);
 
 }  // namespace keep

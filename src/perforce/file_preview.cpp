@@ -117,16 +117,6 @@ std::string too_large_message(std::uint64_t size) {
          std::to_string(preview_limit >> 20) + " MB)";
 }
 
-std::optional<std::uint64_t> plain_file_size(const std::string& text) {
-  std::string_view digits(text);
-  if (digits.starts_with('+')) digits.remove_prefix(1);
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (digits.empty() || error != std::errc() || end != digits.data() + digits.size())
-    return std::nullopt;
-  return value;
-}
-
 Result<std::string> read_preview_file(const std::string& path) {
   const OpenFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return fail("Could not read file: " + system_error_text(errno));
@@ -151,15 +141,6 @@ Result<std::string> read_preview_file(const std::string& path) {
   }
   bytes.resize(filled);
   return bytes;
-}
-
-Result<std::string> depot_file_to_local(const P4Connection& connection, const std::string& depot) {
-  auto records = run_p4_json(connection, {"where", depot});
-  if (!records) return records.failure();
-  if (records.value().empty()) return fail("Could not resolve the file path");
-  const std::string* path = records.value().front().text("path");
-  if (!path) return fail("Could not resolve the file path");
-  return *path;
 }
 
 CommandResult read_file(const AppState& state, const std::string& path) {

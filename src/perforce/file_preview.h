@@ -8,7 +8,9 @@
 
 #include "core/app_state.h"
 #include "core/command_result.h"
+#include "core/paths.h"  // depot_file_to_local
 #include "core/result.h"
+#include "core/text.h"  // plain_file_size
 
 namespace keep {
 
@@ -16,13 +18,9 @@ inline constexpr std::uint64_t preview_limit = std::uint64_t{1} << 26;  // 64 Mi
 
 // "File is too large to preview (<size in whole MiB> MB, limit 64 MB)".
 std::string too_large_message(std::uint64_t size);
-// A server `fileSize`: decimal digits after at most one "+", fitting 64 bits.
-std::optional<std::uint64_t> plain_file_size(const std::string& text);
 
 // The whole local file, refused above the limit; never holds more than the limit and one byte.
 Result<std::string> read_preview_file(const std::string& path);
-// The local path of a depot file in the current workspace, from "where".
-Result<std::string> depot_file_to_local(const P4Connection& connection, const std::string& depot);
 
 // A local file inside the workspace.
 CommandResult read_file(const AppState& state, const std::string& path);

@@ -2,7 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 #include "core/app_handle.h"
 #include "core/json_text.h"
@@ -117,7 +119,9 @@ CommandResult build_sln(const std::string& path, const std::string& config) {
 
   ProcessSpec spec;
   spec.program = msbuild;
-  spec.args = {path, "/m", "/nologo", "/v:minimal", "/clp:NoSummary"};
+  std::error_code ignored;  // absolute, so that no solution path can pass for a switch
+  spec.args = {std::filesystem::absolute(path, ignored).string(), "/m", "/nologo", "/v:minimal",
+               "/clp:NoSummary"};
   if (!config.empty())
     spec.args.insert(spec.args.end(), {"/p:Configuration=" + config, "/p:Platform=Win64"});
 

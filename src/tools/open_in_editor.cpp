@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "core/p4_runner.h"
+#include "core/paths.h"
 #include "core/process.h"
 #include "tools/commands.h"
 #include "tools/editors.h"
@@ -16,14 +16,11 @@ CommandResult open_in_editor(const AppState& state, const std::string& depot,
                              const std::string& editor) {
   auto connection = get_connection(state);
   if (!connection) return CommandResult::error(connection.error());
-  auto records = run_p4_json(connection.value(), {"where", depot});
-  if (!records) return CommandResult::error(records.error());
-  const std::string* path =
-      records.value().empty() ? nullptr : records.value().front().text("path");
-  if (path == nullptr) return CommandResult::error("Could not resolve the file path");
+  auto path = depot_file_to_local(connection.value(), depot);
+  if (!path) return CommandResult::error(path.error());
   struct stat info {};
-  if (stat(path->c_str(), &info) != 0)
-    return CommandResult::error("File is not on disk yet (not synced): " + *path);
+  if (stat(path.value().c_str(), &info) != 0)
+    return CommandResult::error("File is not on disk yet (not synced): " + path.value());
 
   // An id that detection no longer produces falls back to the desktop's own program.
   const std::vector<EditorInfo> editors = detect_editors();
@@ -36,14 +33,14 @@ CommandResult open_in_editor(const AppState& state, const std::string& depot,
   if (chosen == editors.end()) return CommandResult::error("No editor available");
 
   if (chosen->exe.empty()) {
-    const Status opened = open_with_default_program(*path);
+    const Status opened = open_with_default_program(path.value());
     if (!opened) return CommandResult::error("Could not launch: " + opened.error());
     return CommandResult::json("null");
   }
   ProcessSpec spec;
   spec.program = chosen->exe;
   spec.args = chosen->args;
-  spec.args.push_back(*path);
+  spec.args.push_back(path.value());
   const Status started = start_detached(spec);
   if (!started)
     return CommandResult::error("Could not open in " + chosen->name + ": " + started.error());

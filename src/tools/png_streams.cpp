@@ -2,6 +2,10 @@
 
 #include <string.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace keep {
 
 namespace {
@@ -9,6 +13,35 @@ namespace {
 constexpr std::string_view png_signature("\x89PNG\r\n\x1a\n", 8);
 constexpr std::string_view image_end("IEND");
 constexpr std::size_t crc_size = 4;
+
+// The first offset at or after `from` where a signature may begin: 0x89 followed by "P", or 0x89
+// as the last byte; `size` when there is none. Two bytes at a time, because single 0x89 bytes are
+// common in package data (one in 256 of random bytes) and a call per one costs more than the scan.
+std::size_t find_signature_start(const char* data, std::size_t from, std::size_t size) {
+  std::size_t at = from;
+#if defined(__SSE2__)
+  const __m128i first = _mm_set1_epi8(static_cast<char>(0x89));
+  const __m128i second = _mm_set1_epi8('P');
+  const auto pairs = [&](std::size_t offset) {
+    const __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset));
+    const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(data + offset + 1));
+    return _mm_and_si128(_mm_cmpeq_epi8(here, first), _mm_cmpeq_epi8(next, second));
+  };
+  for (; at + 33 <= size; at += 32) {
+    const __m128i low = pairs(at);
+    const __m128i high = pairs(at + 16);
+    if (_mm_movemask_epi8(_mm_or_si128(low, high)) == 0) continue;
+    const unsigned hits = static_cast<unsigned>(_mm_movemask_epi8(low)) |
+                          static_cast<unsigned>(_mm_movemask_epi8(high)) << 16;
+    return at + static_cast<std::size_t>(__builtin_ctz(hits));
+  }
+#endif
+  for (; at < size; ++at) {
+    if (data[at] == png_signature[0] && (at + 1 == size || data[at + 1] == png_signature[1]))
+      return at;
+  }
+  return size;
+}
 
 }  // namespace
 
@@ -24,12 +57,12 @@ std::size_t PngStreamFinder::scan(std::string_view window, std::uint64_t base, b
   const auto at = [&](std::uint64_t offset) { return data + (offset - base); };
   while (next_ < end) {
     if (!in_stream_) {
-      const void* found = memchr(at(next_), png_signature[0], end - next_);
-      if (found == nullptr) {
+      const std::size_t offset = find_signature_start(data, next_ - base, window.size());
+      if (offset == window.size()) {
         next_ = end;
         return window.size();
       }
-      const std::uint64_t candidate = base + (static_cast<const char*>(found) - data);
+      const std::uint64_t candidate = base + offset;
       // A signature counts only with at least one byte after it.
       if (candidate + png_signature.size() + 1 > end) {
         next_ = last ? end : candidate;

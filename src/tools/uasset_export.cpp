@@ -11,9 +11,9 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
-#include "core/p4_runner.h"
 #include "core/paths.h"
 #include "core/process.h"
 #include "tools/commands.h"
@@ -131,11 +131,19 @@ CommandResult run_export(const std::string& editor, const std::string& uproject,
   const Status written = write_private_file(script_file, std::string_view(export_script));
   if (!written) return CommandResult::error(written.error());
 
+  // Absolute, so that no project path can pass for one of the editor's options.
+  std::error_code ignored;
   ProcessSpec spec;
   spec.program = editor;
-  spec.args = {uproject,      "-run=pythonscript", "-script=" + script_file,
-               "-unattended", "-nosplash",         "-nullrhi",
-               "-nop4",       "-NoLogTimes",       "-NoLoadStartupPackages"};
+  spec.args = {std::filesystem::absolute(uproject, ignored).string(),
+               "-run=pythonscript",
+               "-script=" + script_file,
+               "-unattended",
+               "-nosplash",
+               "-nullrhi",
+               "-nop4",
+               "-NoLogTimes",
+               "-NoLoadStartupPackages"};
   spec.extra_env = {{"CVN_ASSET", object_path}, {"CVN_OUT", model_file}};
   bool started = false;
   auto run = run_with_time_limit(spec, time_limit, [&] { started = true; });
@@ -220,17 +228,14 @@ CommandResult export_asset_3d(const AppState& state, const std::string& depot,
   if (uproject.empty())
     return CommandResult::error(
         "Not an Unreal project \u2014 pick the project working folder first.");
-  auto records = run_p4_json(connection.value(), {"where", depot});
-  if (!records) return CommandResult::error(records.error());
-  const std::string* path =
-      records.value().empty() ? nullptr : records.value().front().text("path");
-  if (path == nullptr) return CommandResult::error("Could not resolve the file path");
+  auto path = depot_file_to_local(connection.value(), depot);
+  if (!path) return CommandResult::error(path.error());
   struct stat info {};
-  if (stat(path->c_str(), &info) != 0)
+  if (stat(path.value().c_str(), &info) != 0)
     return CommandResult::error("Asset is not synced to disk yet \u2014 Get Latest first.");
-  auto inside = ensure_in_workspace(connection.value(), *path);
+  auto inside = ensure_in_workspace(connection.value(), path.value());
   if (!inside) return CommandResult::error(inside.error());
-  const std::optional<std::string> object_path = asset_object_path(uproject, *path);
+  const std::optional<std::string> object_path = asset_object_path(uproject, path.value());
   if (!object_path)
     return CommandResult::error(
         "Asset is outside the project's Content folder (3D export supports /Game assets).");

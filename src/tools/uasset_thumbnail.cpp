@@ -1,16 +1,15 @@
 // uasset_thumbnail: the PNG thumbnail embedded in an asset package, of the workspace file or of a
 // revision printed from the server.
 
-#include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 #include <vector>
 
 #include "core/p4_command.h"
 #include "core/p4_runner.h"
+#include "core/paths.h"
 #include "core/process.h"
 #include "core/text.h"
 #include "tools/commands.h"
@@ -22,19 +21,10 @@ namespace keep {
 namespace {
 
 constexpr std::uint64_t size_limit = 400ull * 1024 * 1024;
-constexpr std::size_t read_size = 4 * 1024 * 1024;
+// Small enough to stay in the CPU cache between the read and the scan.
+constexpr std::size_t read_size = 128 * 1024;
 const char too_large[] = "Asset too large for a thumbnail";
 const char no_thumbnail[] = "No embedded thumbnail";
-
-// An optional "+" and decimal digits that fit in 64 bits.
-std::optional<std::uint64_t> unsigned_decimal(std::string_view text) {
-  if (text.starts_with('+')) text.remove_prefix(1);
-  if (text.empty()) return std::nullopt;
-  std::uint64_t value = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
 
 CommandResult thumbnail_of_revision(const P4Connection& connection, const std::string& spec) {
   // Only a known size above the limit refuses; a failed "sizes" leaves the size unknown.
@@ -42,7 +32,7 @@ CommandResult thumbnail_of_revision(const P4Connection& connection, const std::s
   if (sizes && !sizes.value().empty()) {
     const std::string* file_size = sizes.value().front().text("fileSize");
     const std::optional<std::uint64_t> bytes =
-        file_size ? unsigned_decimal(*file_size) : std::nullopt;
+        file_size ? plain_file_size(*file_size) : std::nullopt;
     if (bytes && *bytes > size_limit) return CommandResult::error(too_large);
   }
   ProcessSpec print = build_p4_command(connection, false);
@@ -57,7 +47,8 @@ CommandResult thumbnail_of_revision(const P4Connection& connection, const std::s
   return CommandResult::bytes(std::move(*png));
 }
 
-// Reads the file piece by piece through the finder, then only the winning stream.
+// Reads the file piece by piece through the finder, then only the winning stream. (Reading, not
+// mapping: a file cut short while mapped would end the program with SIGBUS.)
 CommandResult thumbnail_of_file(const std::string& path) {
   const auto read_failure = [](const std::string& error) {
     return CommandResult::error("Could not read file: " + error);
@@ -67,7 +58,6 @@ CommandResult thumbnail_of_file(const std::string& path) {
     return CommandResult::error(too_large);
   auto file = ReadOnlyFile::open(path);
   if (!file) return read_failure(file.error());
-  posix_fadvise(file.value().fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
 
   PngStreamFinder finder;
   std::vector<char> buffer(PngStreamFinder::max_undecided + read_size);
@@ -100,12 +90,9 @@ CommandResult uasset_thumbnail(const AppState& state, const std::string& spec, b
   if (!connection) return CommandResult::error(connection.error());
   if (historical) return thumbnail_of_revision(connection.value(), spec);
 
-  auto records = run_p4_json(connection.value(), {"where", spec});
-  if (!records) return CommandResult::error(records.error());
-  const std::string* path =
-      records.value().empty() ? nullptr : records.value().front().text("path");
-  if (path == nullptr) return CommandResult::error("Could not resolve the file path");
-  return thumbnail_of_file(*path);
+  auto path = depot_file_to_local(connection.value(), spec);
+  if (!path) return CommandResult::error(path.error());
+  return thumbnail_of_file(path.value());
 }
 
 }  // namespace keep

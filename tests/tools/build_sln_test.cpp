@@ -122,6 +122,19 @@ TEST_F(BuildSln, EmptyConfigurationAddsNoSwitches) {
             "arg " + sln + "\narg /m\narg /nologo\narg /v:minimal\narg /clp:NoSummary\n");
 }
 
+TEST_F(BuildSln, ARelativeSolutionReachesMSBuildAsAnAbsolutePath) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(workspace());
+  solution("exit 0\n", "-t:Clean");
+  const CommandResult result = build_sln("-t:Clean.sln", "");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(answer_json(result), "\"ok\"");
+  EXPECT_EQ(read_file(scratch() / "msbuild-args")
+                .substr(0, read_file(scratch() / "msbuild-args").find('\n')),
+            "arg " + (workspace() / "-t:Clean.sln").string());
+  EXPECT_EQ(lines()[1].line, "Building -t:Clean.sln \u2026");
+}
+
 TEST_F(BuildSln, OutputThatIsNotUtf8StopsForwardingButTheBuildEnds) {
   const std::string sln = solution(
       "out first\n"

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <future>
 #include <sstream>
 
 #include "tools/uasset_export.h"
@@ -176,7 +177,7 @@ bool process_is_gone(const std::string& pid) {
 TEST_F(Export, AHungEditorIsEndedWithItsWholeGroupAtTheLimit) {
   engine(scratch() / "pf/Epic Games/UE_5.3");
   environment.set("CVN_STANDIN_EDITOR_MODE", "hang");
-  EXPECT_EQ(answer_error(run_export(1s)), "Unreal export timed out (6 min).");
+  EXPECT_EQ(answer_error(run_export(3s)), "Unreal export timed out (6 min).");
   const std::vector<std::string> editor = record("editor");
   const std::vector<std::string> child = record("child");
   ASSERT_EQ(editor.size(), 1u);
@@ -187,6 +188,21 @@ TEST_F(Export, AHungEditorIsEndedWithItsWholeGroupAtTheLimit) {
   for (int i = 0; i < 100 && !process_is_gone(child[0]); ++i)
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   EXPECT_TRUE(process_is_gone(child[0]));
+}
+
+TEST_F(Export, ExportsOfOneAssetRunOneAfterAnother) {
+  engine(scratch() / "pf/Epic Games/UE_5.3");
+  environment.set("CVN_STANDIN_EDITOR_MODE", "slow-export");
+  auto first = std::async(std::launch::async, [&] { return run_export(); });
+  auto second = std::async(std::launch::async, [&] { return run_export(); });
+  EXPECT_EQ(first.get().kind, CommandResult::Kind::bytes);
+  EXPECT_EQ(second.get().kind, CommandResult::Kind::bytes);
+  // They share the model file: the second editor starts only after the first has ended.
+  std::vector<std::string> order;
+  std::istringstream lines(read_file(scratch() / "editor-record"));
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("start") || line.starts_with("end")) order.push_back(line.substr(0, 3));
+  EXPECT_EQ(order, (std::vector<std::string>{"sta", "end", "sta", "end"}));
 }
 
 TEST_F(Export, RefusalsInOrder) {
@@ -222,6 +238,20 @@ TEST_F(Export, RefusalsInOrder) {
 
   state.replace({});
   EXPECT_EQ(answer_error(export_asset_3d(state, depot, "", 60s)), "No active connection");
+}
+
+TEST_F(Export, TheProjectReachesTheEditorAsAnAbsolutePath) {
+  // Not a project, just a name that would read as an editor option.
+  engine(scratch() / "pf/Epic Games/UE_5.1");
+  where_gives("//depot/Plugins/Kit/Content/Crate.uasset",
+              workspace_file("Plugins/Kit/Content/Crate.uasset").string());
+  EXPECT_EQ(answer_error(export_asset_3d(state, "//depot/Plugins/Kit/Content/Crate.uasset",
+                                         "-ExecCmds=quit", 60s))
+                .substr(0, 23),
+            "Unreal produced no file");
+  ASSERT_FALSE(record("arg").empty());
+  EXPECT_EQ(record("arg")[0], (std::filesystem::current_path() / "-ExecCmds=quit").string());
+  EXPECT_EQ(record("asset"), (std::vector<std::string>{"/Kit/Crate"}));
 }
 
 TEST_F(Export, ATemporaryFolderOthersCanEnterIsRefused) {

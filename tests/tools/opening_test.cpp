@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "tools/commands.h"
 #include "tools_fixture.h"
 
@@ -119,6 +122,20 @@ TEST_F(Opening, ExplorerRefusals) {
             "Could not open Explorer: Exec format error (os error 8)");
   state.replace({});
   EXPECT_EQ(answer_error(open_in_explorer(state, "//depot/game")), "No active connection");
+}
+
+TEST_F(Opening, ProgramsStartedForTheUserAreReapedOnceTheyEnd) {
+  environment.set("STANDIN_PIDS", (scratch() / "pids").string());
+  const auto project = workspace_file("Game/Game.uproject", "{}");
+  ASSERT_EQ(answer_json(launch_file(state, project.string())), "null");
+  calls(1);
+  const std::string pid =
+      read_file(scratch() / "pids").substr(0, read_file(scratch() / "pids").find('\n'));
+  ASSERT_FALSE(pid.empty());
+  // Not even a zombie stays once the program has ended: nobody waits for it but our reaper.
+  for (int i = 0; i < 500 && std::filesystem::exists("/proc/" + pid); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  EXPECT_FALSE(std::filesystem::exists("/proc/" + pid));
 }
 
 TEST_F(Opening, LaunchFileOpensTheCheckedPathOnly) {
