@@ -8,7 +8,8 @@ import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startAiStandin, failure, notJson, reply } from "./ai-standin.mjs";
 import { launch } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
+import { signInFromConnect } from "./connect-form.mjs";
+import { byTestId, pageCondition } from "./page-screens.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 import { pause } from "./x-display.mjs";
 
@@ -58,12 +59,12 @@ try {
 
     const session = await launch(server.env);
     try {
-      assert.equal(await nextScreen(session), "connect-screen");
-      await session.type(byTestId("connect-server"), server.port);
-      await session.type(byTestId("connect-user"), "ada");
-      await session.type(`input${byTestId("connect-workspace")}`, "ada-ws");
-      await session.type(byTestId("connect-password"), password);
-      await session.click(byTestId("connect-submit"));
+      await signInFromConnect(session, {
+        port: server.port,
+        user: "ada",
+        workspace: "ada-ws",
+        password,
+      });
       await pageCondition(
         session,
         "both opened files",

@@ -3,7 +3,7 @@
 // in both themes to KEEP_SCREENSHOTS (the docs' screenshots folder) when that is set.
 import assert from "node:assert/strict";
 import { launch, privateHome } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition, screenshotAtRest } from "./page-screens.mjs";
+import { byTestId, nextScreen, pageCondition, screenshot } from "./page-screens.mjs";
 
 // Connect screen texts in each language: heading, button, field labels.
 const LANGUAGES = [
@@ -43,7 +43,7 @@ try {
     assert.equal(await nextScreen(first), "connect-screen");
     const dark = await theme(first);
     assert.deepEqual(dark, { light: false, stored: "dark", background: "rgb(8, 8, 12)" });
-    await screenshotAtRest(first, "connect-dark.png");
+    await screenshot(first, "connect-dark.png");
 
     await first.click(byTestId("theme-toggle"));
     assert.deepEqual(await theme(first), {
@@ -56,7 +56,7 @@ try {
     await first.reload();
     assert.equal(await nextScreen(first), "connect-screen");
     assert.equal((await theme(first)).light, true);
-    await screenshotAtRest(first, "connect-light.png");
+    await screenshot(first, "connect-light.png");
 
     for (const [code, ...expected] of LANGUAGES) {
       await first.execute("localStorage.setItem('cvn-lang', arguments[0]);", code);

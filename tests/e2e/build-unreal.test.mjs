@@ -7,7 +7,8 @@ import { appendFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs"
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { launch } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
+import { signInFromConnect } from "./connect-form.mjs";
+import { byTestId, pageCondition } from "./page-screens.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
 const password = "keep-e2e-build";
@@ -50,18 +51,12 @@ await withStandinServer(async (server, home) => {
   };
   const session = await launch(env);
   try {
-    assert.equal(await nextScreen(session), "connect-screen");
-    await session.type(byTestId("connect-server"), server.port);
-    await session.type(byTestId("connect-user"), "ada");
-    await session.type(`input${byTestId("connect-workspace")}`, "ada-ws");
-    await session.type(byTestId("connect-password"), password);
-    await session.click(byTestId("connect-submit"));
-    await pageCondition(
-      session,
-      "the main window",
-      `return !!document.querySelector(arguments[0]);`,
-      byTestId("main-window"),
-    );
+    await signInFromConnect(session, {
+      port: server.port,
+      user: "ada",
+      workspace: "ada-ws",
+      password,
+    });
     // The working folder is the game's; the restored session picks it up.
     await session.execute(`localStorage.setItem("cvn-scope-ada-ws", "//depot/Game");`);
     await session.reload();

@@ -7,7 +7,8 @@ import assert from "node:assert/strict";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { launch } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition, screenshotAtRest } from "./page-screens.mjs";
+import { signInFromConnect } from "./connect-form.mjs";
+import { byTestId, pageCondition, screenshot } from "./page-screens.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
 const passwords = { ada: "keep-e2e-ada", bob: "keep-e2e-bob" };
@@ -17,20 +18,8 @@ const UP = "\uE013";
 // Only ada may change groups, as on a server whose super users are named.
 process.env.P4D_SUPER_USERS = "ada";
 
-async function signIn(session, server, user, workspace) {
-  assert.equal(await nextScreen(session), "connect-screen");
-  await session.type(byTestId("connect-server"), server.port);
-  await session.type(byTestId("connect-user"), user);
-  await session.type(`input${byTestId("connect-workspace")}`, workspace);
-  await session.type(byTestId("connect-password"), passwords[user]);
-  await session.click(byTestId("connect-submit"));
-  await pageCondition(
-    session,
-    "the main window",
-    `return !!document.querySelector(arguments[0]);`,
-    byTestId("main-window"),
-  );
-}
+const signIn = (session, server, user, workspace) =>
+  signInFromConnect(session, { port: server.port, user, workspace, password: passwords[user] });
 
 // Sends keys to an element without clearing it first.
 async function keys(session, selector, text) {
@@ -140,7 +129,7 @@ await withStandinServer(async (server, home) => {
     await ada.click(byTestId("dock-clear"));
     await runLine(ada, "changes -m 3");
     await runLine(ada, "opened");
-    await screenshotAtRest(ada, "dock-terminal.png", { x: 600, y: 300 });
+    await screenshot(ada, "dock-terminal.png");
 
     await ada.click(byTestId("dock-tab-log"));
     const log = await ada.execute(
@@ -208,7 +197,7 @@ await withStandinServer(async (server, home) => {
     );
     assert.equal(toast, "Added bob to “artists”.");
     assert.deepEqual(groupMembers(server, "artists"), ["bob", "carol"]);
-    await screenshotAtRest(ada, "people-roles.png", { x: 1150, y: 120 });
+    await screenshot(ada, "people-roles.png");
   } finally {
     await ada.end();
   }

@@ -31,10 +31,10 @@ export function pageCondition(session, description, script, ...args) {
   return until(description, () => session.execute(script, ...args));
 }
 
-// Writes the window to `name` in KEEP_SCREENSHOTS (the docs' screenshots folder) when that is set,
-// with the pointer resting on empty space at `pointer`, fonts in and every finite animation ended:
-// the screen as a user sees it at rest.
-export async function screenshotAtRest(session, name, pointer = { x: 100, y: 700 }) {
+// Writes the window to KEEP_SCREENSHOTS (the docs' screenshots folder) when that is set, once the
+// pointer rests at the bottom left, fonts are in and every finite animation has ended: the screen as
+// a user sees it at rest.
+export async function screenshot(session, name) {
   const folder = process.env.KEEP_SCREENSHOTS;
   if (!folder) return;
   await session.request("POST", "/actions", {
@@ -42,7 +42,7 @@ export async function screenshotAtRest(session, name, pointer = { x: 100, y: 700
       {
         type: "pointer",
         id: "mouse",
-        actions: [{ type: "pointerMove", ...pointer, origin: "viewport" }],
+        actions: [{ type: "pointerMove", x: 100, y: 700, origin: "viewport" }],
       },
     ],
   });

@@ -1,5 +1,5 @@
 // The picked person: who they are and a chip per group, ticked for the groups they belong to.
-import { Avatar } from "../Avatar";
+import { Avatar } from "../history/Avatar";
 import { field, type P4Record } from "../file-record";
 import { formatTime } from "../format-time";
 import { Icon } from "../icons";

@@ -1,5 +1,5 @@
 // One person in the People list: badge, name, mail and an activity dot.
-import { Avatar } from "../Avatar";
+import { Avatar } from "../history/Avatar";
 import { field, type P4Record } from "../file-record";
 import { translate } from "../translate";
 import { activityClass } from "./people-rules";

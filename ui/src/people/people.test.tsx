@@ -1,5 +1,4 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import { avatarColour, initials } from "../avatar";
 import { click, press, render, settle, type, type Mounted } from "../test/render";
 import { deferred, installShellMock, type ShellMock } from "../test/shell-mock";
 import { PeopleDialog } from "./PeopleDialog";
@@ -77,14 +76,6 @@ describe("rules", () => {
     ["carol", ["Carol"]],
   ])("the filter %j lists %j", (filter, users) => {
     expect(filterPeople(USERS, filter).map((person) => person.User)).toEqual(users);
-  });
-
-  test("badges: initials and a stable colour", () => {
-    expect(initials("Alice  Archer Smith", "alice")).toBe("AA");
-    expect(initials("  ", "bob")).toBe("BO");
-    expect(initials("", "")).toBe("?");
-    expect(avatarColour("alice")).toBe(avatarColour("alice"));
-    expect(avatarColour("alice")).toMatch(/^hsl\(\d+, 52%, 52%\)$/);
   });
 });
 
