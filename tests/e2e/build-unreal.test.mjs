@@ -37,8 +37,8 @@ await withStandinServer(async (server, home) => {
   // Slow enough to minimise while it runs.
   writeFileSync(
     join(game, "Game.sln.standin"),
-    "out   Building Game (Development Editor, Win64)\nsleep 1\n" +
-      "out Game.cpp(9): warning C4244: conversion\nsleep 1.5\nout   Result: Succeeded\n",
+    "out   Building Game (Development Editor, Win64)\nsleep 2\n" +
+      "out Game.cpp(9): warning C4244: conversion\nsleep 2\nout   Result: Succeeded\n",
   );
   const log = join(game, "Saved", "Logs", "Game.log");
   writeFileSync(log, "LogInit: Display: Engine is initialized.\n");
