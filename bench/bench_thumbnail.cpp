@@ -147,8 +147,12 @@ int main(int argc, char** argv) {
     thumbnails.push_back(run(thumbnail, peak));
     big_peak = std::max(big_peak, number_in(peak));
   }
-  run({self, "--thumbnail-once", (folder / "Small.where").string()}, peak);
+  // The same call on a 4 KiB package: what a call costs besides reading the package.
+  std::vector<Run> smalls;
+  for (int round = 0; round < rounds; ++round)
+    smalls.push_back(run({self, "--thumbnail-once", (folder / "Small.where").string()}, peak));
   const long small_peak = number_in(peak);
+  const Run small_median = median(smalls);
 
   const Run cat_median = median(cats);
   const Run thumbnail_median = median(thumbnails);
@@ -159,6 +163,9 @@ int main(int argc, char** argv) {
               thumbnail_median.cpu_ms);
   std::printf("  ratio %.2f wall, %.2f CPU (target <= 1.5)\n", thumbnail_median.ms / cat_median.ms,
               thumbnail_median.cpu_ms / cat_median.cpu_ms);
+  std::printf(
+      "  the same call on a 4 KiB package: %.1f ms wall %.1f ms CPU (process start, \"where\")\n",
+      small_median.ms, small_median.cpu_ms);
   std::printf("  peak resident memory: %ld KiB for 400 MiB, %ld KiB for a 4 KiB package\n",
               big_peak, small_peak);
   std::filesystem::remove_all(folder);

@@ -13,8 +13,13 @@ Result<ProcessOutcome> pipe_to_p4(const P4Connection& connection, std::vector<st
                    std::make_move_iterator(args.end()));
   spec.stdin_data = std::move(input);
 
-  Result<ProcessOutcome> run = run_process(spec);
-  if (!run) return fail("Failed to start p4: " + run.error());
+  std::string out;
+  bool started = false;
+  Result<ProcessOutcome> run = run_process_streaming(
+      spec, [&](std::string_view chunk) { out.append(chunk); }, [&] { started = true; });
+  // Only a p4 that never started is a start failure; a failed wait is the system's text alone.
+  if (!run) return fail(started ? run.error() : "Failed to start p4: " + run.error());
+  run.value().out = std::move(out);
   if (run.value().stdin_write_error != 0) {
     return fail(system_error_text(run.value().stdin_write_error));
   }

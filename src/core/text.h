@@ -17,9 +17,10 @@ std::string trim(std::string_view text);
 // The same, as a view into `text`.
 std::string_view trim_view(std::string_view text);
 
-// Line breaks of any platform (CR LF, lone CR) become line feeds.
-std::string with_line_feeds(std::string_view text);
 // A server's `fileSize`: decimal digits after at most one "+", fitting 64 bits.
 std::optional<std::uint64_t> plain_file_size(const std::string& text);
+
+// Line breaks of any platform (CR LF, lone CR) become line feeds.
+std::string with_line_feeds(std::string_view text);
 
 }  // namespace keep

@@ -1,5 +1,6 @@
 #include "perforce/annotate_diff.h"
 
+#include "core/p4_runner.h"
 #include "perforce/run_answers.h"
 
 namespace keep {
@@ -20,7 +21,11 @@ std::string capped_annotation(std::string text) {
 }
 
 CommandResult p4_annotate(const AppState& state, const std::string& spec) {
-  return answer_text(state, {"annotate", "-c", "-u", "-q", spec}, capped_annotation);
+  auto connection = get_connection(state);
+  if (!connection) return CommandResult::error(connection.error());
+  auto text = run_p4_text(connection.value(), {"annotate", "-c", "-u", "-q", spec});
+  if (text) text.value() = capped_annotation(std::move(text.value()));
+  return text_answer(text);
 }
 
 CommandResult p4_diff(const AppState& state, const std::string& file) {

@@ -8,7 +8,7 @@
 #include "core/p4_output.h"
 #include "core/p4_runner.h"
 #include "core/text.h"
-#include "perforce/p4_answers.h"
+#include "perforce/run_answers.h"
 
 namespace keep {
 

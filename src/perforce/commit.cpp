@@ -3,7 +3,7 @@
 #include "core/json_text.h"
 #include "core/p4_runner.h"
 #include "perforce/changelist_fill.h"
-#include "perforce/p4_answers.h"
+#include "perforce/run_answers.h"
 
 namespace keep {
 

@@ -1,7 +1,7 @@
 #include "perforce/file_actions.h"
 
 #include "core/p4_runner.h"
-#include "perforce/p4_answers.h"
+#include "perforce/run_answers.h"
 
 namespace keep {
 
@@ -29,15 +29,15 @@ CommandResult p4_delete(const AppState& state, const std::vector<std::string>& f
 }
 
 CommandResult p4_revert(const AppState& state, const std::vector<std::string>& files) {
-  return text_command(state, verb_and_files({"revert"}, files));
+  return answer_text(state, verb_and_files({"revert"}, files));
 }
 
 CommandResult p4_lock(const AppState& state, const std::vector<std::string>& files) {
-  return text_command(state, verb_and_files({"lock"}, files));
+  return answer_text(state, verb_and_files({"lock"}, files));
 }
 
 CommandResult p4_unlock(const AppState& state, const std::vector<std::string>& files) {
-  return text_command(state, verb_and_files({"unlock"}, files));
+  return answer_text(state, verb_and_files({"unlock"}, files));
 }
 
 }  // namespace keep

@@ -47,9 +47,22 @@ Status write_whole(int fd, std::string_view bytes) {
   return ok_status();
 }
 
+// Pipes, sockets and devices are refused: opening or using one can block a worker forever.
+// Opened without blocking; the flag changes nothing for regular files.
+constexpr int open_without_blocking = O_CLOEXEC | O_NONBLOCK;
+const std::string not_regular_text = "Not a regular file";
+
+bool is_special_file(const struct stat& info) {
+  return !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode);
+}
+
 // Replaces the file's contents; a missing file is created.
 Status write_file(const std::string& path, const std::string& content) {
-  const OpenFile file(open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  struct stat info {};
+  if (stat(path.c_str(), &info) == 0 && is_special_file(info))
+    return fail("Could not write file: " + not_regular_text);
+  const OpenFile file(
+      open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | open_without_blocking, 0666));
   if (file.get() < 0) return fail("Could not write file: " + system_error_text(errno));
   Status written = write_whole(file.get(), content);
   if (!written) return fail("Could not write file: " + written.error());
@@ -118,10 +131,11 @@ std::string too_large_message(std::uint64_t size) {
 }
 
 Result<std::string> read_preview_file(const std::string& path) {
-  const OpenFile file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  const OpenFile file(open(path.c_str(), O_RDONLY | open_without_blocking));
   if (file.get() < 0) return fail("Could not read file: " + system_error_text(errno));
   struct stat info {};
   const bool sized = fstat(file.get(), &info) == 0;
+  if (sized && is_special_file(info)) return fail("Could not read file: " + not_regular_text);
   if (sized && static_cast<std::uint64_t>(info.st_size) > preview_limit)
     return fail(too_large_message(static_cast<std::uint64_t>(info.st_size)));
 

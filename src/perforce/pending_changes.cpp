@@ -5,7 +5,7 @@
 #include "core/p4_runner.h"
 #include "core/paths.h"
 #include "perforce/changelist_fill.h"
-#include "perforce/p4_answers.h"
+#include "perforce/run_answers.h"
 
 namespace keep {
 
@@ -53,12 +53,12 @@ CommandResult p4_changes(const AppState& state) {
 }
 
 CommandResult p4_describe(const AppState& state, const std::string& change) {
-  return first_record_command(state, {"describe", "-s", change});
+  return answer_first_record(state, {"describe", "-s", change});
 }
 
 CommandResult p4_latest_change(const AppState& state, const std::string& scope) {
-  return first_record_command(state,
-                              {"changes", "-s", "submitted", "-m", "1", depot_wildcard(scope)});
+  return answer_first_record(state,
+                             {"changes", "-s", "submitted", "-m", "1", depot_wildcard(scope)});
 }
 
 }  // namespace keep

@@ -4,14 +4,14 @@
 #include <system_error>
 
 #include "core/paths.h"
-#include "perforce/p4_answers.h"
+#include "perforce/run_answers.h"
 
 namespace keep {
 
 namespace {
 
 CommandResult reconcile(const AppState& state, const std::string& target) {
-  return json_command(state, {"reconcile", "-e", "-a", "-d", target});
+  return answer_records(state, {"reconcile", "-e", "-a", "-d", target});
 }
 
 std::string without_trailing(std::string text, std::string_view separators) {

@@ -1,7 +1,7 @@
 #include "perforce/resolve.h"
 
 #include "core/p4_runner.h"
-#include "perforce/p4_answers.h"
+#include "perforce/run_answers.h"
 
 namespace keep {
 
@@ -33,7 +33,7 @@ CommandResult p4_resolve_file(const AppState& state, const std::string& file,
                               const std::string& mode) {
   std::vector<std::string> args = {"resolve", resolve_flag(mode)};
   if (!file.empty()) args.push_back(file);
-  return text_command(state, args);
+  return answer_text(state, args);
 }
 
 }  // namespace keep

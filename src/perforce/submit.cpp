@@ -4,7 +4,7 @@
 
 #include "core/p4_runner.h"
 #include "perforce/changelist_fill.h"
-#include "perforce/p4_answers.h"
+#include "perforce/run_answers.h"
 
 namespace keep {
 

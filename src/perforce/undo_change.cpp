@@ -3,8 +3,9 @@
 #include <algorithm>
 
 #include "core/changelist.h"
-#include "core/json_text.h"
 #include "core/p4_runner.h"
+#include "perforce/changelist_fill.h"
+#include "perforce/run_answers.h"
 
 namespace keep {
 
@@ -22,11 +23,14 @@ CommandResult p4_undo_change(const AppState& state, const std::string& change) {
   auto number = create_changelist(connection.value(), "Revert change " + change);
   if (!number) return CommandResult::error(number.error());
   // A failure below leaves the new changelist pending for the user to see; nothing is rolled back.
-  auto undone = run_p4_text(connection.value(), {"undo", "-c", number.value(), "//...@=" + change});
-  if (!undone) return CommandResult::error(undone.error());
-  auto submitted = run_p4_text(connection.value(), {"submit", "-c", number.value()});
-  if (!submitted) return CommandResult::error(submitted.error());
-  return CommandResult::json(json_string(submitted.value()));
+  {
+    // Spared by the cleanup of empty changelists until the undo has opened files in it.
+    const FillingChangelist being_filled(number.value());
+    auto undone =
+        run_p4_text(connection.value(), {"undo", "-c", number.value(), "//...@=" + change});
+    if (!undone) return CommandResult::error(undone.error());
+  }
+  return text_answer(run_p4_text(connection.value(), {"submit", "-c", number.value()}));
 }
 
 }  // namespace keep

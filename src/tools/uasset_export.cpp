@@ -80,8 +80,9 @@ bool is_absolute(const std::string& path) {
 
 std::optional<std::string> under_project_content(const std::string& project_file,
                                                  const std::string& local_file) {
+  // The project folder is the file's parent; only "" and "/" have none.
   std::vector<std::string> prefix = components(project_file);
-  if (prefix.empty() || (prefix.size() == 1 && !is_absolute(project_file))) return std::nullopt;
+  if (prefix.empty()) return std::nullopt;
   prefix.back() = "Content";
   const std::vector<std::string> local = components(local_file);
   if (is_absolute(project_file) != is_absolute(local_file) || local.size() <= prefix.size() ||

@@ -79,6 +79,18 @@ TEST_F(FilePreview, ReadFileTakesTheLimitItselfAndRefusesOneByteMore) {
   EXPECT_TRUE(runs().empty());
 }
 
+TEST_F(FilePreview, ANamedPipeInTheWorkspaceIsRefusedWithoutWaitingForAWriter) {
+  const std::filesystem::path pipe = root / "pipe";
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+  EXPECT_EQ(answer_error(read_file(state, pipe.string())),
+            "Could not read file: Not a regular file");
+  reply("where", prints(where_record(pipe)));
+  EXPECT_EQ(answer_error(read_depot(state, "//depot/a.txt")),
+            "Could not read file: Not a regular file");
+  EXPECT_EQ(answer_error(write_depot(state, "//depot/a.txt", "text")),
+            "Could not write file: Not a regular file");
+}
+
 TEST_F(FilePreview, ReadDepotRefusesAWhereAnswerOutsideTheWorkspace) {
   const std::filesystem::path outside = workspace.write_file("secret.txt", "not yours");
   reply("where", prints(where_record(outside)));

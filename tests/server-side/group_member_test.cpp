@@ -1,4 +1,12 @@
 #include "perforce/group_member.h"
+
+#include <sys/wait.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
 #include "connected_fixture.h"
 
 namespace keep::testing_support {
@@ -73,6 +81,44 @@ TEST_F(GroupMember, UploadsTheRewrittenFormAndAnswersTheUploadsOutput) {
   EXPECT_EQ(runs()[1].stdin_data, kHead + "\nUsers:\n\tbob\n\tcarol\n");
   ASSERT_EQ(events().size(), 1u);  // the upload is not reported
   EXPECT_EQ(events()[0].payload["cmd"], "p4 group -o art");
+}
+
+// A p4 whose "group -o" prints a form and whose upload runs `upload`, a shell command line.
+class GroupUpload : public GroupMember {
+ protected:
+  void upload_runs(const std::string& upload) {
+    const std::filesystem::path p4 = bin_.path() / "p4";
+    std::ofstream(p4) << "#!/bin/sh\ncase \"$*\" in *'group -i'*) cat >/dev/null; " << upload
+                      << " ;; *) printf 'Group:\\tart\\n\\nUsers:\\n\\tada\\n' ;; esac\n";
+    std::filesystem::permissions(p4, std::filesystem::perms::owner_all);
+  }
+
+ private:
+  test_support::TempFolder bin_;
+  test_support::PathPrefix first_{bin_.path()};
+};
+
+TEST_F(GroupUpload, ARefusalWithoutErrorOutputFailsWithAnEmptyText) {
+  upload_runs("echo 'Group art not updated.'; exit 1");
+  EXPECT_EQ(answer_error(p4_group_member(state, "art", "bob", true)), "");
+}
+
+TEST_F(GroupUpload, AFailedWaitAnswersTheSystemsTextAlone) {
+  // The upload exits at once while a child of its own keeps its outputs open; another thread
+  // reaps it meanwhile, so that our wait for it fails.
+  upload_runs("sleep 0.5 & exit 0");
+  std::thread reaper;
+  handle().on_emit([&](const Event&) {
+    reaper = std::thread([] {
+      // Until the upload has started there is no child to wait for.
+      int status = 0;
+      for (int tries = 0; tries < 2000 && waitpid(-1, &status, 0) < 0; ++tries)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  });
+  EXPECT_EQ(answer_error(p4_group_member(state, "art", "bob", true)),
+            "No child processes (os error 10)");
+  reaper.join();
 }
 
 }  // namespace

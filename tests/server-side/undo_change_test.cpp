@@ -1,5 +1,6 @@
 #include "perforce/undo_change.h"
 #include "connected_fixture.h"
+#include "perforce/changelist_fill.h"
 
 namespace keep::testing_support {
 namespace {
@@ -35,6 +36,18 @@ TEST_F(UndoChange, AFailedUndoStopsBeforeTheSubmit) {
   reply("undo", prints("", "Change 42 unknown.", 1));
   EXPECT_EQ(answer_error(p4_undo_change(state, "99999999999999999999")), "Change 42 unknown.");
   EXPECT_EQ(runs().size(), 2u);
+  EXPECT_FALSE(is_being_filled("42"));
+}
+
+TEST_F(UndoChange, TheCleanupOfEmptyChangelistsSparesTheNewOneUntilTheUndoHasRun) {
+  reply("change", prints("Change 43 created.\n"));
+  // Each run's p4-log event is sent before the run's caller goes on.
+  std::vector<std::string> held;
+  handle().on_emit([&](const Event& event) {
+    held.push_back(event.payload["cmd"].get<std::string>() + (is_being_filled("43") ? " +" : " -"));
+  });
+  EXPECT_EQ(answer_json(p4_undo_change(state, "12")), R"("")");
+  EXPECT_EQ(held, (Args{"p4 undo -c 43 //...@=12 +", "p4 submit -c 43 -"}));
 }
 
 }  // namespace

@@ -105,6 +105,10 @@ Submit failed -- fix problems above then use 'p4 submit -c 2'." "out of date sub
 run sync
 expect_out "//depot/Source/main.cpp#2 - is opened and not being changed
 ... //depot/Source/main.cpp - must resolve #2 before submitting" "sync schedules a resolve"
+run submit -c 2
+expect_out_has "//depot/Source/main.cpp - must resolve //depot/Source/main.cpp#2" "unresolved file named"
+expect_err "Merges still pending -- use 'resolve' to merge files.
+Submit failed -- fix problems above then use 'p4 submit -c 2'." "unresolved submit message"
 run -ztag -Mj resolve -n
 expect_out "{\"clientFile\":\"$work/alice/Source/main.cpp\",\"contentResolveType\":\"3waytext\",\"endFromRev\":\"2\",\"fromFile\":\"//depot/Source/main.cpp\",\"resolveFlag\":\"c\",\"resolveType\":\"content\",\"startFromRev\":\"1\"}" "resolve -n record has no depotFile"
 run resolve -am
@@ -167,6 +171,11 @@ run -ztag -Mj reconcile -e -a -d "$work/alice/Source/single.h"
 expect_out "{\"action\":\"add\",\"clientFile\":\"$work/alice/Source/single.h\",\"depotFile\":\"//depot/Source/single.h\",\"type\":\"text\",\"workRev\":\"1\"}" "reconcile of one local file"
 run -ztag -Mj reconcile -e -a -d //depot/Source/...
 expect_out '{"data":"//depot/Source/... - no file(s) to reconcile.\n","generic":17,"severity":2}' "nothing left to reconcile"
+
+# Updating a change's file list says how many files it gained and lost.
+moved=$(printf 'Change:\tnew\nStatus:\tnew\nDescription:\n\tMoves\nFiles:\n\t//depot/Source/new.h\n' | p4 change -i | awk '{print $2}')
+run change -i <<<"$(printf 'Change:\t%s\nDescription:\n\tMoves\nFiles:\n\t//depot/Source/single.h\n' "$moved")"
+expect_out "Change $moved updated, adding 1 file(s), removing 1 file(s)." "change -i tail"
 
 # Users appear when they first change something, not when their form is read.
 p4 -u carol user -o >/dev/null

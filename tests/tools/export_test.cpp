@@ -35,7 +35,8 @@ TEST(AssetObjectPath, Rules) {
        "/Tools/Meshes/Rock"},
       {"/w/Game/Game.uproject", "/w/Game/Plugins/Group/Tools/Content/Rock.uasset", "/Tools/Rock"},
       {"/w/Game/Game.uproject", "/elsewhere/Plugins/Kit/Content/Crate.umap", "/Kit/Crate"},
-      {"Game.uproject", "Content/Chair.uasset", std::nullopt},
+      {"Game.uproject", "Content/Chair.uasset", "/Game/Chair"},
+      {"/", "/Content/Chair.uasset", std::nullopt},
   };
   for (const Case& c : cases)
     EXPECT_EQ(asset_object_path(c.project, c.local), c.object) << c.project << " " << c.local;

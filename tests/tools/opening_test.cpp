@@ -21,9 +21,9 @@ class Opening : public ToolsTest {
     install_standin("dbus-send");
   }
 
-  // An xdg-open first on PATH that cannot be started.
-  void break_xdg_open() {
-    const auto path = scratch() / "standins/xdg-open";
+  // A program first on PATH that cannot be started.
+  void break_program(const std::string& name) {
+    const auto path = scratch() / "standins" / name;
     std::filesystem::remove(path);
     std::ofstream(path) << "\x7f"
                            "not a program";
@@ -60,10 +60,13 @@ TEST_F(Opening, EditorRefusals) {
   EXPECT_EQ(answer_error(open_in_editor(state, "//depot/Game/a.cpp", "default")),
             "Could not resolve the file path");
 
-  // xdg-open missing from PATH: a start failure, with the system's text.
+  // Start failures, with the system's text.
   const auto file = workspace_file("Game/b.cpp");
   where_gives("//depot/Game/b.cpp", file.string());
-  break_xdg_open();
+  break_program("code");
+  EXPECT_EQ(answer_error(open_in_editor(state, "//depot/Game/b.cpp", "vscode")),
+            "Could not open in VS Code: Exec format error (os error 8)");
+  break_program("xdg-open");
   EXPECT_EQ(answer_error(open_in_editor(state, "//depot/Game/b.cpp", "default")),
             "Could not launch: Exec format error (os error 8)");
   state.replace({});
@@ -117,7 +120,7 @@ TEST_F(Opening, ExplorerRefusals) {
   reply("where", prints("", "//depot/game/... - file(s) not in client view.\n", 1));
   EXPECT_EQ(answer_error(open_in_explorer(state, "//depot/game")),
             "//depot/game/... - file(s) not in client view.");
-  break_xdg_open();
+  break_program("xdg-open");
   EXPECT_EQ(answer_error(open_in_explorer(state, workspace().string())),
             "Could not open Explorer: Exec format error (os error 8)");
   state.replace({});

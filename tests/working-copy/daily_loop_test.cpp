@@ -187,5 +187,42 @@ TEST_F(WorkingCopy, ChangesFoundOnDiskAreCommittedShelvedSubmittedAndSyncedByThe
   EXPECT_EQ(steps[1].answer["value"], "Already up to date \u2014 nothing to sync.");
 }
 
+TEST_F(WorkingCopy, FileActionsReconcileOfADroppedFolderAndTheNewestSubmittedChange) {
+  EXPECT_EQ(value_of(alice_, "p4_latest_change", {{"scope", ""}}), nullptr);
+  write(alice_.root / "docs/old.txt", "old\n");
+  submit_new_files(alice_, {"docs/old.txt"}, "Docs");
+  write(alice_.root / "docs/Read me.txt", "hello\n");
+  write(alice_.root / "drop/one.txt", "1\n");
+  write(alice_.root / "drop/sub/two.txt", "2\n");
+
+  const std::string dropped = (alice_.root / "drop").string() + "/";
+  const std::vector<Step> steps =
+      as(alice_, {
+                     call("p4_add", {{"files", {(alice_.root / "docs/Read me.txt").string()}}}),
+                     call("p4_delete", {{"files", {depot("docs/old.txt")}}}),
+                     call("p4_reconcile", {{"path", dropped}}),
+                     call("p4_lock", {{"files", {depot("docs/old.txt")}}}),
+                     call("p4_latest_change", {{"scope", "//depot/docs/"}}),
+                     call("p4_latest_change", {{"scope", "//depot/drop"}}),
+                 });
+  ASSERT_EQ(steps.size(), 6u);
+  EXPECT_EQ(steps[0].answer["value"][0]["depotFile"], depot("docs/Read me.txt"));
+  EXPECT_EQ(steps[0].answer["value"][0]["action"], "add");
+  // A file with a blank stays one argument and shows unquoted in the log.
+  EXPECT_EQ(logged_commands(steps[0].events),
+            std::vector<std::string>{"p4 add " + (alice_.root / "docs/Read me.txt").string()});
+  EXPECT_EQ(steps[1].answer["value"][0]["action"], "delete");
+  EXPECT_FALSE(std::filesystem::exists(alice_.root / "docs/old.txt"));
+  EXPECT_EQ(steps[2].answer["value"].size(), 2u) << steps[2].answer;
+  EXPECT_EQ(logged_commands(steps[2].events),
+            std::vector<std::string>{"p4 reconcile -e -a -d " + (alice_.root / "drop").string() +
+                                     "/..."});
+  EXPECT_EQ(steps[3].answer["value"], depot("docs/old.txt") + " - locking");
+  EXPECT_EQ(steps[4].answer["value"]["change"], "1");
+  EXPECT_EQ(logged_commands(steps[4].events),
+            std::vector<std::string>{"p4 changes -s submitted -m 1 //depot/docs/..."});
+  EXPECT_EQ(steps[5].answer["value"], nullptr);
+}
+
 }  // namespace
 }  // namespace keep::testing_support
