@@ -4,16 +4,13 @@
 // that are not JSON show their texts; a file summary is cached, shown again without a second
 // request, and can be forgotten.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { startAiStandin, failure, notJson, reply } from "./ai-standin.mjs";
-import { launch } from "./keep-driver.mjs";
-import { signInFromConnect } from "./connect-form.mjs";
 import { byTestId, pageCondition } from "./page-screens.mjs";
+import { signedIn, workspace } from "./signed-in.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 import { pause } from "./x-display.mjs";
 
-const password = "keep-e2e-ai";
 const testKey = "sk-e2e-not-a-real-key";
 
 // Clicks `selector` and waits for a toast whose text passes `check`; gives the text. The toast
@@ -46,25 +43,14 @@ const value = (session, id) =>
 const service = await startAiStandin(process.env.KEEP_AI_ORIGIN);
 try {
   await withStandinServer(async (server, home) => {
-    const root = join(home.env.HOME, "ws");
-    server.addWorkspace("ada", "ada-ws", root);
-    mkdirSync(root);
-    writeFileSync(join(root, "Hero.cpp"), "int speed = 5;\n");
-    server.p4("ada", ["-c", "ada-ws", "add", join(root, "Hero.cpp")]);
-    server.p4("ada", ["-c", "ada-ws", "submit", "-d", "Add hero"]);
-    server.p4("ada", ["-c", "ada-ws", "edit", join(root, "Hero.cpp")]);
-    writeFileSync(join(root, "Notes.txt"), "notes\n");
-    server.p4("ada", ["-c", "ada-ws", "add", join(root, "Notes.txt")]);
-    server.p4("ada", ["passwd"], `${password}\n${password}\n`);
+    const ws = workspace(server, home, "ada", "ada-ws");
+    ws.p4("add", ws.put("Hero.cpp", "int speed = 5;\n"));
+    ws.p4("submit", "-d", "Add hero");
+    ws.p4("edit", join(ws.root, "Hero.cpp"));
+    ws.p4("add", ws.put("Notes.txt", "notes\n"));
 
-    const session = await launch(server.env);
+    const session = await signedIn(server, ws);
     try {
-      await signInFromConnect(session, {
-        port: server.port,
-        user: "ada",
-        workspace: "ada-ws",
-        password,
-      });
       await pageCondition(
         session,
         "both opened files",

@@ -3,15 +3,13 @@
 // streams its lines, survives minimising to the chip and back and ends with its result line; the
 // Unreal tab shows the newest editor log and follows lines appended to it.
 import assert from "node:assert/strict";
-import { appendFileSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
+import { appendFileSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { launch } from "./keep-driver.mjs";
-import { signInFromConnect } from "./connect-form.mjs";
 import { byTestId, pageCondition } from "./page-screens.mjs";
+import { signedIn, workspace } from "./signed-in.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
-const password = "keep-e2e-build";
 const standins = join(dirname(fileURLToPath(import.meta.url)), "../../tools/project-standins");
 
 const text = (session, id) =>
@@ -21,42 +19,29 @@ const text = (session, id) =>
   );
 
 await withStandinServer(async (server, home) => {
-  const root = join(home.env.HOME, "ws");
-  const game = join(root, "Game");
-  mkdirSync(join(game, "Saved", "Logs"), { recursive: true });
-  server.addWorkspace("ada", "ada-ws", root);
-  for (const name of ["Game.uproject", "Game.sln"]) {
-    writeFileSync(
-      join(game, name),
-      name.endsWith(".sln") ? "Microsoft Visual Studio Solution File\n" : "{}\n",
-    );
-    server.p4("ada", ["-c", "ada-ws", "add", join(game, name)]);
+  const ws = workspace(server, home, "ada", "ada-ws");
+  for (const [name, content] of [
+    ["Game.uproject", "{}\n"],
+    ["Game.sln", "Microsoft Visual Studio Solution File\n"],
+  ]) {
+    ws.p4("add", ws.put(`Game/${name}`, content));
   }
-  server.p4("ada", ["-c", "ada-ws", "submit", "-d", "Add the game"]);
-  server.p4("ada", ["passwd"], `${password}\n${password}\n`);
+  ws.p4("submit", "-d", "Add the game");
+  const game = join(ws.root, "Game");
   // Slow enough to minimise while it runs.
-  writeFileSync(
-    join(game, "Game.sln.standin"),
+  ws.put(
+    "Game/Game.sln.standin",
     "out   Building Game (Development Editor, Win64)\nsleep 2\n" +
       "out Game.cpp(9): warning C4244: conversion\nsleep 2\nout   Result: Succeeded\n",
   );
-  const log = join(game, "Saved", "Logs", "Game.log");
-  writeFileSync(log, "LogInit: Display: Engine is initialized.\n");
+  const log = ws.put("Game/Saved/Logs/Game.log", "LogInit: Display: Engine is initialized.\n");
 
   const record = join(home.env.HOME, "msbuild-args");
-  const env = {
-    ...server.env,
+  const session = await signedIn(server, ws, {
     PATH: `${standins}:${server.env.PATH}`,
     MSBUILD_STANDIN_RECORD: record,
-  };
-  const session = await launch(env);
+  });
   try {
-    await signInFromConnect(session, {
-      port: server.port,
-      user: "ada",
-      workspace: "ada-ws",
-      password,
-    });
     // The working folder is the game's; the restored session picks it up.
     await session.execute(`localStorage.setItem("cvn-scope-ada-ws", "//depot/Game");`);
     await session.reload();

@@ -4,22 +4,17 @@
 // server for the person it was clicked for, and a user without rights told so with nothing changed.
 // Writes the dock with the terminal and People and Roles to KEEP_SCREENSHOTS when that is set.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
+import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { launch } from "./keep-driver.mjs";
-import { signInFromConnect } from "./connect-form.mjs";
 import { byTestId, pageCondition, screenshot } from "./page-screens.mjs";
+import { password, signedIn, workspace } from "./signed-in.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
-const passwords = { ada: "keep-e2e-ada", bob: "keep-e2e-bob" };
 const ENTER = "\uE007";
 const UP = "\uE013";
 
 // Only ada may change groups, as on a server whose super users are named.
 process.env.P4D_SUPER_USERS = "ada";
-
-const signIn = (session, server, user, workspace) =>
-  signInFromConnect(session, { port: server.port, user, workspace, password: passwords[user] });
 
 // Sends keys to an element without clearing it first.
 async function keys(session, selector, text) {
@@ -64,8 +59,7 @@ function groupMembers(server, group) {
 }
 
 await withStandinServer(async (server, home) => {
-  const root = join(home.env.HOME, "ada-ws");
-  server.addWorkspace("ada", "ada-ws", root);
+  const adaWs = workspace(server, home, "ada", "ada-ws");
   for (const [user, fullName] of [
     ["ada", "Ada Lovelace"],
     ["bob", "Bob Baker"],
@@ -81,7 +75,6 @@ await withStandinServer(async (server, home) => {
     server.p4("ada", ["group", "-i"], `Group: ${group}\nUsers:\n\tcarol\n`);
   }
   // Four changes, one of them in a folder with a blank, and a file far over the output cap.
-  mkdirSync(join(root, "My Folder"), { recursive: true });
   const files = [
     ["a.txt", "a\n"],
     ["b.txt", "b\n"],
@@ -89,18 +82,14 @@ await withStandinServer(async (server, home) => {
     ["big.txt", "0123456789abcde\n".repeat(160_000)],
   ];
   for (const [name, content] of files) {
-    writeFileSync(join(root, name), content);
-    server.p4("ada", ["-c", "ada-ws", "add", join(root, name)]);
-    server.p4("ada", ["-c", "ada-ws", "submit", "-d", `Add ${name}`]);
+    adaWs.p4("add", adaWs.put(name, content));
+    adaWs.p4("submit", "-d", `Add ${name}`);
   }
-  for (const user of ["ada", "bob"]) {
-    server.p4(user, ["passwd"], `${passwords[user]}\n${passwords[user]}\n`);
-  }
+  const bobWs = workspace(server, home, "bob", "bob-ws");
 
-  const env = { ...server.env, WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" };
-  const ada = await launch(env);
+  const cpuPainting = { WEBKIT_SKIA_ENABLE_CPU_RENDERING: "1" };
+  const ada = await signedIn(server, adaWs, cpuPainting);
   try {
-    await signIn(ada, server, "ada", "ada-ws");
     await ada.click(`${byTestId("open-dock")}[data-tab="terminal"]`);
 
     const info = await runLine(ada, "info");
@@ -166,7 +155,7 @@ await withStandinServer(async (server, home) => {
     const pageText = await ada.execute(
       `return document.body.innerText + JSON.stringify(localStorage);`,
     );
-    assert.ok(!pageText.includes(passwords.ada));
+    assert.ok(!pageText.includes(password));
 
     // People and Roles: bob joins "artists" on the server, and the toast names him.
     await ada.click(byTestId("open-people"));
@@ -206,9 +195,8 @@ await withStandinServer(async (server, home) => {
   // A profile of his own, so ada's stored session is not restored.
   const bobData = join(home.env.HOME, "bob-data");
   mkdirSync(bobData);
-  const bob = await launch({ ...env, XDG_DATA_HOME: bobData });
+  const bob = await signedIn(server, bobWs, { ...cpuPainting, XDG_DATA_HOME: bobData });
   try {
-    await signIn(bob, server, "bob", "ada-ws");
     await bob.click(byTestId("open-people"));
     await pageCondition(
       bob,

@@ -79,7 +79,7 @@ export function mainMenus(a: MenuActions): Menu[] {
     {
       title: "Tools",
       entries: [
-        { label: translate("Search depot…"), act: a.openSearch },
+        { label: translate("Search depot…"), testId: "open-search", act: a.openSearch },
         {
           label: a.hasSolution
             ? translate("Build Solution (.sln)")

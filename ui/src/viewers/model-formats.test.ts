@@ -64,6 +64,7 @@ describe("model loading", () => {
     ["a format the viewer does not read", "cube.obj", "usd", UNSUPPORTED_FORMAT],
     ["a Collada file that yields no scene", "cube.obj", "dae", "Collada: empty scene"],
   ])("%s fails with its text", async (_, name, extension, message) => {
+    vi.spyOn(console, "error").mockImplementation(() => undefined); // the loader's own report
     await expect(parseModel(fixture(name), extension)).rejects.toThrow(message);
   });
 
