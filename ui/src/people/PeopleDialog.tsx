@@ -54,7 +54,9 @@ export function PeopleDialog({ me, onClose, onFlash }: PeopleDialogProps) {
   const pick = (user: string) => {
     newestRequest.current += 1;
     const request = newestRequest.current;
-    const newest = () => open.current && request === newestRequest.current;
+    const newest = () => request === newestRequest.current;
+    // A failure still shows after the dialog closed; the dialog's state is gone by then.
+    const shown = () => open.current && newest();
     selectedNow.current = user;
     setSelected(user);
     setPersonGroups([]);
@@ -62,14 +64,14 @@ export function PeopleDialog({ me, onClose, onFlash }: PeopleDialogProps) {
     NativeApi.groups(user)
       .then(
         (records) => {
-          if (newest()) setPersonGroups(groupNames(records ?? []));
+          if (shown()) setPersonGroups(groupNames(records ?? []));
         },
         (rejection: unknown) => {
           if (newest()) onFlash(String(rejection), true);
         },
       )
       .finally(() => {
-        if (newest()) setBusy(false);
+        if (shown()) setBusy(false);
       });
   };
 

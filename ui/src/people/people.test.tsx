@@ -120,6 +120,18 @@ describe("PeopleDialog", () => {
     expect(view.container.querySelector(".ur-dmeta")?.textContent).toBe("carol@studio.test");
   });
 
+  test("a failed load of a person's groups still shows after the dialog closed", async () => {
+    serve({});
+    const groups = deferred<{ group: string }[]>();
+    await openDialog();
+    shell.answer("p4_groups", () => groups.promise);
+    click(row("bob"));
+    view.unmount();
+    groups.reject("Connect to server failed; check $P4PORT.");
+    await settle();
+    expect(flash).toHaveBeenCalledWith("Connect to server failed; check $P4PORT.", true);
+  });
+
   test("only the newest pick's groups are shown", async () => {
     serve({});
     const first = deferred<{ group: string }[]>();
