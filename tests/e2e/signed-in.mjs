@@ -5,7 +5,7 @@ import { dirname, join } from "node:path";
 import { launch } from "./keep-driver.mjs";
 import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
 
-const password = "keep-e2e-pass";
+export const password = "keep-e2e-pass";
 
 // Workspace `name` of `user` under HOME; `put` writes a file in it, `p4` runs in it.
 export function workspace(server, home, user, name) {
@@ -29,11 +29,12 @@ export function workspace(server, home, user, name) {
   };
 }
 
-// Launches the program and signs in as the workspace's user; gives the session on the main window.
-export async function signedIn(server, ws) {
+// Launches the program (with `env` added) and signs in as the workspace's user; gives the session
+// on the main window.
+export async function signedIn(server, ws, env = {}) {
   // Without a ticket the Connect screen takes the workspace as typed text; signing in gives one.
   server.p4(ws.user, ["logout"]);
-  const session = await launch(server.env);
+  const session = await launch({ ...server.env, ...env });
   try {
     if ((await nextScreen(session)) === "connect-screen") {
       await session.type(byTestId("connect-server"), server.port);

@@ -439,10 +439,8 @@ export function MainWindow(props: MainWindowProps) {
                   aiTool={
                     <CommitAiPlace
                       frame={frame}
-                      onDraft={(summary, body) => {
-                        commit.setSummaryDraft(summary);
-                        commit.setBodyDraft(body);
-                      }}
+                      setSummaryDraft={commit.setSummaryDraft}
+                      setBodyDraft={commit.setBodyDraft}
                     />
                   }
                 />

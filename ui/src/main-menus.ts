@@ -85,6 +85,7 @@ export function mainMenus(a: MenuActions): Menu[] {
             ? translate("Build Solution (.sln)")
             : translate("Build Solution — no .sln"),
           kb: "Ctrl+B",
+          testId: "open-build",
           act: a.startBuild,
         },
         { label: translate("People & Roles…"), act: a.openPeople },

@@ -9,7 +9,7 @@ export function useLogList(): [LogEntry[], () => void] {
   useEffect(
     () =>
       listenNative("p4-log", (event) =>
-        setLog((list) => appendLogEntry(list, event, nextId.current++)),
+        setLog((list) => appendLogEntry(list, event, ++nextId.current)),
       ),
     [],
   );

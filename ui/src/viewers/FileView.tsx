@@ -8,6 +8,9 @@ import { NativeApi } from "../native-api";
 import { splitPath } from "../paths";
 import { statusGlyph } from "../status-glyph";
 import { translate } from "../translate";
+import { AiSummaryButton } from "../ai/AiSummaryButton";
+import { ExplainStrip } from "../ai/ExplainStrip";
+import { useFileSummary } from "../ai/use-file-summary";
 import { AssetView } from "./AssetView";
 import { CodeView } from "./CodeView";
 import { ImageView } from "./ImageView";
@@ -33,6 +36,7 @@ export function revisionText(file: FileRecord): string {
 
 export function FileView(props: FileViewProps) {
   const { file, onFlash } = props;
+  const summary = useFileSummary(file, onFlash);
   if (!file) {
     return (
       <div className="right" data-testid="file-view">
@@ -69,6 +73,7 @@ export function FileView(props: FileViewProps) {
           <div className="m">{meta.join(" · ")}</div>
         </div>
         <div className="tools">
+          {text && <AiSummaryButton loading={summary.loading} onExplain={summary.explain} />}
           {text && (
             <button
               className="gbtn vsc"
@@ -111,6 +116,7 @@ export function FileView(props: FileViewProps) {
           )}
         </div>
       </div>
+      <ExplainStrip summary={summary.summary} loading={summary.loading} onForget={summary.forget} />
       <FileViewer {...props} file={file} name={name} />
     </div>
   );
