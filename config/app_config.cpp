@@ -40,15 +40,15 @@ const SecurityPolicies& security_policies() {
       .release =
           "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; "
           "img-src 'self' data: blob: asset: asset://localhost; font-src 'self' data:; "
-          "connect-src 'self' ipc: ipc://localhost https://openrouter.ai; "
-          "worker-src 'self' blob:; object-src 'none'; base-uri 'self'",
+          "connect-src 'self' ipc: ipc://localhost blob: data: " KEEP_AI_SERVICE_ORIGIN
+          "; worker-src 'self' blob:; object-src 'none'; base-uri 'self'",
       .development =
           "default-src 'self'; script-src 'self' 'unsafe-inline'; "
           "style-src 'self' 'unsafe-inline'; "
           "img-src 'self' data: blob: asset: asset://localhost; font-src 'self' data:; "
-          "connect-src 'self' ipc: ipc://localhost ws://localhost:1420 "
-          "http://localhost:1420 https://openrouter.ai; "
-          "worker-src 'self' blob:; object-src 'none'; base-uri 'self'",
+          "connect-src 'self' ipc: ipc://localhost blob: data: ws://localhost:1420 "
+          "http://localhost:1420 " KEEP_AI_SERVICE_ORIGIN
+          "; worker-src 'self' blob:; object-src 'none'; base-uri 'self'",
   };
   return value;
 }

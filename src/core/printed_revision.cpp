@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/p4_command.h"
 #include "core/p4_runner.h"
 #include "core/text.h"
 
@@ -32,6 +33,16 @@ void CappedOutput::add(std::string_view chunk) {
     kept_.reserve(std::min<std::uint64_t>(
         std::max(2 * kept_.capacity(), kept_.size() + chunk.size()), limit_));
   kept_.append(chunk);
+}
+
+Result<ProcessOutcome> print_capped(const P4Connection& connection, const std::string& spec,
+                                    CappedOutput& output, bool& started) {
+  ProcessSpec print = build_p4_command(connection, false);
+  print.args.insert(print.args.end(), {"print", "-q", spec});
+  print.max_stdout = 0;
+  started = false;
+  return run_process_streaming(
+      print, [&](std::string_view chunk) { output.add(chunk); }, [&] { started = true; });
 }
 
 }  // namespace keep

@@ -8,6 +8,8 @@
 #include <string_view>
 
 #include "core/app_state.h"
+#include "core/process.h"
+#include "core/result.h"
 
 namespace keep {
 
@@ -31,5 +33,10 @@ class CappedOutput {
   std::string kept_;
   std::uint64_t total_ = 0;
 };
+
+// Runs "print -q <spec>" into `output`, which holds nothing past its own limit, so the run itself
+// is not capped. `started` tells a start failure from a later one.
+Result<ProcessOutcome> print_capped(const P4Connection& connection, const std::string& spec,
+                                    CappedOutput& output, bool& started);
 
 }  // namespace keep

@@ -141,13 +141,9 @@ CommandResult print_depot(const AppState& state, const std::string& spec) {
   if (size && *size > preview_limit) return CommandResult::error(too_large_message(*size));
 
   const std::vector<std::string> args = {"print", "-q", spec};
-  ProcessSpec process = build_p4_command(connection.value(), false);
-  process.args.insert(process.args.end(), args.begin(), args.end());
-  process.max_stdout = 0;  // the capped output below holds nothing past its own limit
   CappedOutput output(preview_limit, size);
   bool started = false;
-  auto run = run_process_streaming(
-      process, [&](std::string_view chunk) { output.add(chunk); }, [&] { started = true; });
+  auto run = print_capped(connection.value(), spec, output, started);
   if (!run && !started) return CommandResult::error("Failed to start p4: " + run.error());
   // Past the limit nothing is answered but that, whatever else went wrong with the run.
   if (output.over_limit()) return CommandResult::error("File is too large to preview");

@@ -32,14 +32,10 @@ CommandResult thumbnail_of_revision(const P4Connection& connection, const std::s
   // Only a known size above the limit refuses; a failed "sizes" leaves the size unknown.
   const std::optional<std::uint64_t> size = reported_size(connection, spec);
   if (size && *size > size_limit) return CommandResult::error(too_large);
-  ProcessSpec print = build_p4_command(connection, false);
-  print.args.insert(print.args.end(), {"print", "-q", spec});
-  print.max_stdout = 0;  // the capped output below holds nothing past its own limit
   // An unknown size is no licence to hold more than the limit.
   CappedOutput output(size_limit, size);
   bool started = false;
-  auto printed = run_process_streaming(
-      print, [&](std::string_view chunk) { output.add(chunk); }, [&] { started = true; });
+  auto printed = print_capped(connection, spec, output, started);
   if (!printed && !started) return CommandResult::error("Failed to start p4: " + printed.error());
   if (output.over_limit()) return CommandResult::error(too_large);
   if (!printed) return CommandResult::error(printed.error());

@@ -2,10 +2,8 @@
 // choice is kept; the language stored under cvn-lang sets the page's texts. Writes the Connect screen
 // in both themes to KEEP_SCREENSHOTS (the docs' screenshots folder) when that is set.
 import assert from "node:assert/strict";
-import { mkdirSync, writeFileSync } from "node:fs";
-import { join } from "node:path";
 import { launch, privateHome } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
+import { byTestId, nextScreen, pageCondition, screenshot } from "./page-screens.mjs";
 
 // Connect screen texts in each language: heading, button, field labels.
 const LANGUAGES = [
@@ -34,36 +32,6 @@ const texts = (session) =>
        [...card.querySelectorAll(".fld > span:first-child")].map((label) => label.textContent).join(" "),
      ];`,
   );
-
-// The pointer rests on empty space below the card, fonts are in and every finite animation (the
-// card sliding in) has ended: the screen as a user sees it at rest.
-async function screenshot(session, name) {
-  const folder = process.env.KEEP_SCREENSHOTS;
-  if (!folder) return;
-  await session.request("POST", "/actions", {
-    actions: [
-      {
-        type: "pointer",
-        id: "mouse",
-        actions: [{ type: "pointerMove", x: 100, y: 700, origin: "viewport" }],
-      },
-    ],
-  });
-  await session.run(`await document.fonts.ready;`);
-  await pageCondition(
-    session,
-    "the page at rest",
-    `return document.getAnimations().every((animation) =>
-       animation.effect.getComputedTiming().iterations === Infinity ||
-       animation.playState === "finished");`,
-  );
-  // Two frames, so the screen shows the state just checked.
-  await session.run(
-    `await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));`,
-  );
-  mkdirSync(folder, { recursive: true });
-  writeFileSync(join(folder, name), await session.screenshot());
-}
 
 const home = privateHome();
 // Painting on the CPU only: under load WebKit may paint some tiles on the GPU and others on the CPU,

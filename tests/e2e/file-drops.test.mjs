@@ -6,27 +6,7 @@ import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { binary, withProgram } from "./keep-driver.mjs";
-import { findWindow, geometry, until, xdotool } from "./x-display.mjs";
-
-async function windowCentre(name) {
-  const { x, y, width, height } = geometry(await findWindow(name));
-  return [x + Math.floor(width / 2), y + Math.floor(height / 2)];
-}
-
-// Drags from the source window along the points, then releases.
-function drag(from, points) {
-  xdotool("mousemove", String(from[0]), String(from[1]));
-  xdotool("mousedown", "1");
-  for (const [x, y] of points) xdotool("mousemove", "--sync", String(x), String(y));
-  xdotool("mouseup", "1");
-}
-
-function path(from, to, steps) {
-  return Array.from({ length: steps }, (_, i) => [
-    Math.round(from[0] + ((to[0] - from[0]) * (i + 1)) / steps),
-    Math.round(from[1] + ((to[1] - from[1]) * (i + 1)) / steps),
-  ]);
-}
+import { drag, path, until, windowCentre } from "./x-display.mjs";
 
 await withProgram(async (session, home) => {
   const files = [join(home.env.HOME, "a b.txt"), join(home.env.HOME, "\u00fcber #1.uasset")];

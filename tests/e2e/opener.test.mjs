@@ -32,6 +32,9 @@ try {
       if (target) link.target = target;
       link.textContent = id;
       link.style.display = "block";
+      // Above the window box, which covers the whole viewport.
+      link.style.position = "relative";
+      link.style.zIndex = "1000";
       document.body.prepend(link);
     };
     add("blank", "https://example.com/a b?x=1&y='2';$(id)", "_blank");

@@ -6,7 +6,7 @@ import { withProgram } from "./keep-driver.mjs";
 const releasePolicy =
   "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +
   "img-src 'self' data: blob: asset: asset://localhost; font-src 'self' data:; " +
-  "connect-src 'self' ipc: ipc://localhost https://openrouter.ai; " +
+  `connect-src 'self' ipc: ipc://localhost blob: data: ${process.env.KEEP_AI_ORIGIN}; ` +
   "worker-src 'self' blob:; object-src 'none'; base-uri 'self'";
 
 await withProgram(async (session) => {

@@ -1,4 +1,6 @@
 // What the page shows, read through WebDriver: which screen is up and the texts of test ids.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
 import { until } from "./x-display.mjs";
 
 export const byTestId = (id) => `[data-testid="${id}"]`;
@@ -27,4 +29,41 @@ export function textOf(session, id) {
 // Waits until `script` (a function body run in the page) gives a truthy value, and returns it.
 export function pageCondition(session, description, script, ...args) {
   return until(description, () => session.execute(script, ...args));
+}
+
+// Writes the window as `name` (a PNG) to KEEP_SCREENSHOTS (the docs' screenshots folder) when that
+// is set, once the page is at rest as a user sees it: the pointer resting at `rest` (viewport pixels,
+// on empty space), fonts in, no toast, every finite animation ended, and two frames painted since.
+export async function screenshot(session, name, rest = { x: 100, y: 700 }) {
+  const folder = process.env.KEEP_SCREENSHOTS;
+  if (!folder) return;
+  await session.request("POST", "/actions", {
+    actions: [
+      {
+        type: "pointer",
+        id: "mouse",
+        actions: [{ type: "pointerMove", x: rest.x, y: rest.y, origin: "viewport" }],
+      },
+    ],
+  });
+  await session.run(`await document.fonts.ready;`);
+  await pageCondition(session, "no toast", `return !document.querySelector('[data-testid="toast"]');`);
+  await atRest(session);
+  // Two frames, so the screen shows the state just checked.
+  await session.run(
+    `await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));`,
+  );
+  mkdirSync(folder, { recursive: true });
+  writeFileSync(join(folder, name), await session.screenshot());
+}
+
+// Waits until every finite animation has ended, so controls sit where clicks will aim.
+export function atRest(session) {
+  return pageCondition(
+    session,
+    "the page at rest",
+    `return document.getAnimations().every((animation) =>
+       animation.effect.getComputedTiming().iterations === Infinity ||
+       animation.playState === "finished");`,
+  );
 }

@@ -5,21 +5,23 @@
 import assert from "node:assert/strict";
 import { join } from "node:path";
 import { launch } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition, textOf } from "./page-screens.mjs";
+import { atRest, byTestId, nextScreen, pageCondition, textOf } from "./page-screens.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
 const password = "keep-e2e-pass";
 
-// The main window shows the stand-in server, the user "ada" and `workspace`.
+// The main window shows the stand-in server and `workspace`; Settings names the user "ada".
 async function assertConnected(session, server, workspace) {
-  assert.deepEqual(
-    {
-      server: await textOf(session, "connection-server"),
-      user: await textOf(session, "connection-user"),
-      workspace: await textOf(session, "connection-workspace"),
-    },
-    { server: server.port, user: "ada", workspace },
-  );
+  const shown = {
+    server: await textOf(session, "connection-server"),
+    workspace: await textOf(session, "connection-workspace"),
+  };
+  await session.click(byTestId("menu-tools"));
+  await session.click(byTestId("open-settings"));
+  await atRest(session);
+  shown.user = await textOf(session, "connection-user");
+  await session.click(byTestId("app-modal-close"));
+  assert.deepEqual(shown, { server: server.port, workspace, user: "ada" });
 }
 
 // Signs in with the form as it stands; gives "main-window" or the error text shown in place.
@@ -69,6 +71,7 @@ await withStandinServer(async (server, home) => {
     await assertConnected(second, server, "ada-main");
 
     // Disconnecting returns to the Connect screen, filled in, with the server's workspaces.
+    await second.click(byTestId("menu-file"));
     await second.click(byTestId("disconnect"));
     await pageCondition(
       second,
@@ -88,6 +91,7 @@ await withStandinServer(async (server, home) => {
       ["ada-alt", roots["ada-alt"], "false"],
       ["ada-main", roots["ada-main"], "true"],
     ]);
+    await atRest(second);
     await second.click(".xsel-item[role=option]:first-child");
     assert.equal(await signIn(second, password), "main-window");
     await assertConnected(second, server, "ada-alt");

@@ -9,10 +9,10 @@ import { until } from "./x-display.mjs";
 const bin = dirname(binary);
 
 // `home` comes from privateHome(); the returned env runs the program with the stand-in `p4`.
-async function startStandinServer(home) {
+async function startStandinServer(home, address) {
   const root = join(home.env.HOME, "server");
   mkdirSync(root);
-  const server = spawn(join(bin, "p4d"), ["-r", root, "-p", "127.0.0.1:0"], { stdio: "ignore" });
+  const server = spawn(join(bin, "p4d"), ["-r", root, "-p", address], { stdio: "ignore" });
   const exited = new Promise((resolve) => server.once("exit", resolve));
   const portFile = join(root, "server.port");
   const stop = async () => {
@@ -50,10 +50,10 @@ async function startStandinServer(home) {
 }
 
 // Runs `body(server, home)` with private folders and a server in them, always cleaning up.
-export async function withStandinServer(body) {
+export async function withStandinServer(body, { address = "127.0.0.1:0" } = {}) {
   const home = privateHome();
   try {
-    const server = await startStandinServer(home);
+    const server = await startStandinServer(home, address);
     try {
       await body(server, home);
     } finally {

@@ -43,3 +43,25 @@ export function geometry(window) {
   );
   return { x: +fields.X, y: +fields.Y, width: +fields.WIDTH, height: +fields.HEIGHT };
 }
+
+// The centre of the first visible window whose title matches `name`, in screen pixels.
+export async function windowCentre(name) {
+  const { x, y, width, height } = geometry(await findWindow(name));
+  return [x + Math.floor(width / 2), y + Math.floor(height / 2)];
+}
+
+// Drags from the source window along the points, then releases.
+export function drag(from, points) {
+  xdotool("mousemove", String(from[0]), String(from[1]));
+  xdotool("mousedown", "1");
+  for (const [x, y] of points) xdotool("mousemove", "--sync", String(x), String(y));
+  xdotool("mouseup", "1");
+}
+
+// `steps` points on the straight line from `from` to `to`, `to` included.
+export function path(from, to, steps) {
+  return Array.from({ length: steps }, (_, i) => [
+    Math.round(from[0] + ((to[0] - from[0]) * (i + 1)) / steps),
+    Math.round(from[1] + ((to[1] - from[1]) * (i + 1)) / steps),
+  ]);
+}

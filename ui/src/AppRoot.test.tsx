@@ -100,6 +100,7 @@ describe("sign-in and disconnect", () => {
       client: "",
     });
 
+    click(view.get("menu-file"));
     click(view.get("disconnect"));
     await settle();
     expect(shell.calls).toContainEqual({ command: "p4_disconnect", args: {} });
@@ -114,6 +115,7 @@ describe("sign-in and disconnect", () => {
     shell.answer("p4_disconnect", () => Promise.reject("No active connection"));
     view = render(<AppRoot />);
     await advance(1000);
+    click(view.get("menu-file"));
     click(view.get("disconnect"));
     await settle();
     expect(screen()).toBe("connect");

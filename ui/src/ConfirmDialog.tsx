@@ -2,6 +2,7 @@
 import { useEffect, useRef } from "react";
 import { Icon, line } from "./icons";
 import { useEscape } from "./use-escape";
+import { useFocusTrap } from "./use-focus-trap";
 import { translate } from "./translate";
 
 export interface ConfirmDialogProps {
@@ -21,11 +22,19 @@ const warning = line(
 
 export function ConfirmDialog({ title, body, confirm, danger, onClose }: ConfirmDialogProps) {
   const confirmButton = useRef<HTMLButtonElement>(null);
+  const card = useRef<HTMLDivElement>(null);
+  useFocusTrap(card);
   useEffect(() => confirmButton.current?.focus(), []);
   useEscape(() => onClose(false));
   return (
     <div className="modal-back" data-testid="confirm-dialog" onClick={() => onClose(false)}>
-      <div className="modal-card" role="alertdialog" onClick={(event) => event.stopPropagation()}>
+      <div
+        ref={card}
+        className="modal-card"
+        role="alertdialog"
+        aria-modal="true"
+        onClick={(event) => event.stopPropagation()}
+      >
         <div className={danger ? "modal-icon danger" : "modal-icon"}>
           {danger ? warning : Icon.arrow}
         </div>

@@ -2,6 +2,7 @@
 import { useEffect, useRef, type ReactElement } from "react";
 import { contextMenuPosition } from "./context-menu-position";
 import { useEscape } from "./use-escape";
+import { pageZoom } from "./zoom";
 
 export interface ContextMenuItem {
   label: string;
@@ -38,6 +39,7 @@ export function ContextMenu({ x, y, items, onClose }: ContextMenuProps) {
     items.length,
     window.innerWidth,
     window.innerHeight,
+    pageZoom(),
   );
   const withIcons = items.some((item) => item.icon);
   return (

@@ -1,4 +1,5 @@
-// Where a context menu sits: moved up and left just enough to stay inside the window.
+// Where a context menu sits: at the pointer, moved up and left just enough to stay inside the
+// window. Pointer and window sizes come unscaled; the result is in the page's scaled pixels.
 
 const MENU_WIDTH = 240;
 const ROW_HEIGHT = 36;
@@ -10,9 +11,10 @@ export function contextMenuPosition(
   itemCount: number,
   innerWidth: number,
   innerHeight: number,
+  zoom = 1,
 ): { left: number; top: number } {
   return {
-    left: Math.min(x, innerWidth - MENU_WIDTH),
-    top: Math.min(y, innerHeight - (itemCount * ROW_HEIGHT + MENU_PADDING)),
+    left: Math.min(x / zoom, innerWidth / zoom - MENU_WIDTH),
+    top: Math.min(y / zoom, innerHeight / zoom - (itemCount * ROW_HEIGHT + MENU_PADDING)),
   };
 }

@@ -23,6 +23,22 @@ function confirmDialog(danger: boolean, onClose = vi.fn()) {
   return onClose;
 }
 
+function prompt() {
+  const onSave = vi.fn();
+  const onClose = vi.fn();
+  view = render(
+    <PromptDialog
+      title="Edit description"
+      label="Changelist #12"
+      value="first line"
+      onSave={onSave}
+      onClose={onClose}
+    />,
+  );
+  const area = view.container.querySelector("textarea")!;
+  return { onSave, onClose, area };
+}
+
 describe("ConfirmDialog", () => {
   test("the confirming button has the focus, so Enter confirms", () => {
     const onClose = confirmDialog(true);
@@ -71,22 +87,6 @@ describe("ConfirmDialog", () => {
 });
 
 describe("PromptDialog", () => {
-  function prompt() {
-    const onSave = vi.fn();
-    const onClose = vi.fn();
-    view = render(
-      <PromptDialog
-        title="Edit description"
-        label="Changelist #12"
-        value="first line"
-        onSave={onSave}
-        onClose={onClose}
-      />,
-    );
-    const area = view.container.querySelector("textarea")!;
-    return { onSave, onClose, area };
-  }
-
   test("Ctrl+Enter saves the text with its line breaks, untrimmed", () => {
     const { onSave, area } = prompt();
     expect(document.activeElement).toBe(area);
@@ -114,10 +114,41 @@ describe("PromptDialog", () => {
   });
 });
 
+describe("focus stays inside an open dialog", () => {
+  const tab = (shiftKey = false) =>
+    press(document.activeElement ?? document, { key: "Tab", shiftKey });
+  test.each([
+    ["confirmation", () => confirmDialog(false), ["confirm-cancel", "confirm-ok"]],
+    ["prompt", () => prompt(), ["prompt-input", "prompt-cancel", "prompt-save"]],
+  ])(
+    "%s: Tab cycles through its controls and back; focus outside comes back in",
+    (_name, open, ids) => {
+      const outside = document.createElement("button");
+      document.body.append(outside);
+      open();
+      const focused = () => document.activeElement?.getAttribute("data-testid");
+      view.get(ids[ids.length - 1]).focus();
+      tab();
+      expect(focused()).toBe(ids[0]);
+      tab(true);
+      expect(focused()).toBe(ids[ids.length - 1]);
+      outside.focus();
+      tab();
+      expect(focused()).toBe(ids[0]);
+      outside.remove();
+    },
+  );
+});
+
 describe("ContextMenu", () => {
-  test("a menu at the bottom-right corner is moved inside the window", () => {
-    expect(contextMenuPosition(1200, 800, 8, 1200, 800)).toEqual({ left: 960, top: 498 });
-    expect(contextMenuPosition(10, 20, 8, 1200, 800)).toEqual({ left: 10, top: 20 });
+  test.each([
+    ["at the pointer", 10, 20, 1, { left: 10, top: 20 }],
+    ["moved inside from the bottom-right corner", 1200, 800, 1, { left: 960, top: 498 }],
+    ["at the pointer in scaled pixels at 1.5", 300, 300, 1.5, { left: 200, top: 200 }],
+    ["inside the scaled window at 2", 1200, 800, 2, { left: 360, top: 98 }],
+    ["at the pointer at 0.5", 100, 100, 0.5, { left: 200, top: 200 }],
+  ])("%s", (_name, x, y, zoom, place) => {
+    expect(contextMenuPosition(x, y, 8, 1200, 800, zoom)).toEqual(place);
   });
 
   function menu(items: Parameters<typeof ContextMenu>[0]["items"], onClose = vi.fn()) {

@@ -136,6 +136,35 @@ export const Icon = {
   folder: line(
     <path d="M3.5 6.5a2 2 0 0 1 2-2h4l2 2.5h7a2 2 0 0 1 2 2v8.5a2 2 0 0 1-2 2h-13a2 2 0 0 1-2-2z" />,
   ),
+  up: line(<path d="M12 19V5M6 11l6-6 6 6" />),
+  down: line(<path d="M12 5v14M6 13l6 6 6-6" />),
+  upload: line(
+    <>
+      <path d="M12 15V4M7 9l5-5 5 5" />
+      <path d="M4 15v3.5A1.5 1.5 0 0 0 5.5 20h13a1.5 1.5 0 0 0 1.5-1.5V15" />
+    </>,
+  ),
+  database: line(
+    <>
+      <ellipse cx="12" cy="6" rx="7.5" ry="3" />
+      <path d="M4.5 6v12c0 1.7 3.4 3 7.5 3s7.5-1.3 7.5-3V6M4.5 12c0 1.7 3.4 3 7.5 3s7.5-1.3 7.5-3" />
+    </>,
+  ),
+  gear: line(
+    <>
+      <circle cx="12" cy="12" r="3" />
+      <path d="M12 2.5v3M12 18.5v3M2.5 12h3M18.5 12h3M5.3 5.3l2.1 2.1M16.6 16.6l2.1 2.1M5.3 18.7l2.1-2.1M16.6 7.4l2.1-2.1" />
+    </>,
+  ),
+  cross: line(<path d="M6 6l12 12M18 6 6 18" />, 2),
+  more: line(
+    <>
+      <circle cx="5.5" cy="12" r="1" />
+      <circle cx="12" cy="12" r="1" />
+      <circle cx="18.5" cy="12" r="1" />
+    </>,
+    2.4,
+  ),
   ue: (
     <svg viewBox="0 0 1280 1280" fill="currentColor" aria-hidden="true">
       <path

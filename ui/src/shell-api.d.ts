@@ -99,6 +99,7 @@ interface Window {
 interface ImportMetaEnv {
   readonly VITE_KEEP_DEFAULT_SERVER?: string;
   readonly VITE_KEEP_DEFAULT_USER?: string;
+  readonly VITE_KEEP_AI_ORIGIN?: string;
 }
 
 interface ImportMeta {

@@ -1,5 +1,5 @@
 // The colour theme: dark unless "light" is stored; applied as a class on the body.
-import { useEffect, useState } from "react";
+import { useLayoutEffect, useState } from "react";
 import { readStored, writeStored } from "./storage";
 
 const THEME_KEY = "cvn-theme";
@@ -8,10 +8,15 @@ export function loadLightTheme(): boolean {
   return readStored(THEME_KEY) === "light";
 }
 
+export function applyTheme(light: boolean): void {
+  document.body.classList.toggle("light", light);
+}
+
 export function useTheme(): [boolean, () => void] {
   const [isLight, setLight] = useState(loadLightTheme);
-  useEffect(() => {
-    document.body.classList.toggle("light", isLight);
+  // Before the browser paints, so a change never shows one frame in the old theme.
+  useLayoutEffect(() => {
+    applyTheme(isLight);
     writeStored(THEME_KEY, isLight ? "light" : "dark");
   }, [isLight]);
   return [isLight, () => setLight((light) => !light)];

@@ -1455,6 +1455,51 @@ const ROWS: Row[] = [
     "Déconnecté du serveur — nouvelle tentative…",
     "Desconectado del servidor: reintentando…",
   ],
+  // AI row of Settings
+  ["AI", "ИИ", "KI", "IA", "IA"],
+  [
+    "A key is set.",
+    "Ключ задан.",
+    "Ein Schlüssel ist gesetzt.",
+    "Une clé est définie.",
+    "Hay una clave configurada.",
+  ],
+  [
+    "No key set.",
+    "Ключ не задан.",
+    "Kein Schlüssel gesetzt.",
+    "Aucune clé définie.",
+    "No hay ninguna clave.",
+  ],
+  [
+    "OpenRouter API key",
+    "Ключ API OpenRouter",
+    "OpenRouter-API-Schlüssel",
+    "Clé d’API OpenRouter",
+    "Clave de API de OpenRouter",
+  ],
+  [
+    "AI key saved.",
+    "Ключ ИИ сохранён.",
+    "KI-Schlüssel gespeichert.",
+    "Clé d’IA enregistrée.",
+    "Clave de IA guardada.",
+  ],
+  [
+    "AI key cleared.",
+    "Ключ ИИ удалён.",
+    "KI-Schlüssel entfernt.",
+    "Clé d’IA effacée.",
+    "Clave de IA eliminada.",
+  ],
+  // Unsaved edits of the code editor
+  [
+    "{name} has edits that are not saved. They will be lost.",
+    "В {name} есть несохранённые правки. Они пропадут.",
+    "{name} hat nicht gespeicherte Änderungen. Sie gehen verloren.",
+    "{name} contient des modifications non enregistrées. Elles seront perdues.",
+    "{name} tiene cambios sin guardar. Se perderán.",
+  ],
 ];
 
 export const TRANSLATIONS: Readonly<Record<string, TranslationRow>> = Object.fromEntries(

@@ -1,5 +1,5 @@
 // The interface scale, applied to the whole document with CSS zoom.
-import { useEffect, useState } from "react";
+import { useLayoutEffect, useState } from "react";
 import { readStored, writeStored } from "./storage";
 
 const ZOOM_KEY = "cvn-zoom";
@@ -17,14 +17,27 @@ export function clampZoom(value: number): number {
   return Math.min(MAX_ZOOM, Math.max(MIN_ZOOM, Math.round(value * 100) / 100));
 }
 
+export function applyZoom(value: number): void {
+  const text = String(value);
+  const root = document.documentElement;
+  root.style.setProperty("zoom", text);
+  root.style.setProperty("--zoom", text);
+}
+
 export function useZoom(): [number, (value: number) => void] {
   const [zoom, setZoomState] = useState(loadZoom);
-  useEffect(() => {
-    const text = String(zoom);
-    const root = document.documentElement;
-    root.style.setProperty("zoom", text);
-    root.style.setProperty("--zoom", text);
-    writeStored(ZOOM_KEY, text);
+  useLayoutEffect(() => {
+    applyZoom(zoom);
+    writeStored(ZOOM_KEY, String(zoom));
   }, [zoom]);
   return [zoom, (value: number) => setZoomState(clampZoom(value))];
+}
+
+/**
+ * The scale in force. Pointer positions and the window's inner size come unscaled, while the page
+ * lays out in scaled pixels: divide the former by this to place things in the latter.
+ */
+export function pageZoom(): number {
+  const value = Number(getComputedStyle(document.documentElement).zoom);
+  return value > 0 ? value : 1;
 }

@@ -1,0 +1,56 @@
+// A user with a workspace on the stand-in server, signed in from the Connect screen: the main
+// window up, ready for a test to drive.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
+import { launch } from "./keep-driver.mjs";
+import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
+
+export const password = "keep-e2e-pass";
+
+// Workspace `name` of `user` under HOME; `put` writes a file in it, `p4` runs in it.
+export function workspace(server, home, user, name) {
+  const root = join(home.env.HOME, name);
+  mkdirSync(root, { recursive: true });
+  server.addWorkspace(user, name, root);
+  server.p4(user, ["passwd"], `${password}\n${password}\n`);
+  server.p4(user, ["login"], `${password}\n`);
+  return {
+    user,
+    name,
+    root,
+    // Writes `bytes` to `path` under the root; gives the file's local path.
+    put(path, bytes) {
+      const local = join(root, path);
+      mkdirSync(dirname(local), { recursive: true });
+      writeFileSync(local, bytes);
+      return local;
+    },
+    p4: (...args) => server.p4(user, ["-c", name, ...args]),
+  };
+}
+
+// Launches the program (with `env` added) and signs in as the workspace's user; gives the session
+// on the main window.
+export async function signedIn(server, ws, env = {}) {
+  // Without a ticket the Connect screen takes the workspace as typed text; signing in gives one.
+  server.p4(ws.user, ["logout"]);
+  const session = await launch({ ...server.env, ...env });
+  try {
+    if ((await nextScreen(session)) === "connect-screen") {
+      await session.type(byTestId("connect-server"), server.port);
+      await session.type(byTestId("connect-user"), ws.user);
+      await session.type(`input${byTestId("connect-workspace")}`, ws.name);
+      await session.type(byTestId("connect-password"), password);
+      await session.click(byTestId("connect-submit"));
+      await pageCondition(
+        session,
+        "the main window",
+        "return !!document.querySelector('[data-testid=\"main-window\"]');",
+      );
+    }
+    return session;
+  } catch (error) {
+    await session.end();
+    throw error;
+  }
+}

@@ -1,0 +1,139 @@
+// Finds depot files under the working folder by part of their name while the user types.
+import { useEffect, useRef, useState } from "react";
+import { isTextFile } from "../file-kind";
+import { field, type FileRecord } from "../file-record";
+import { Icon } from "../icons";
+import { NativeApi } from "../native-api";
+import { splitPath } from "../paths";
+import { translate } from "../translate";
+import { PickerFrame } from "./PickerFrame";
+
+const MIN_QUERY = 2;
+const DEBOUNCE_MS = 250;
+
+export interface SearchDialogProps {
+  scope: string;
+  onClose: () => void;
+  onOpenEditor: (depot: string) => void;
+  onReveal: (depot: string) => void;
+  onCopy: (depot: string) => void;
+}
+
+export function SearchDialog({
+  scope,
+  onClose,
+  onOpenEditor,
+  onReveal,
+  onCopy,
+}: SearchDialogProps) {
+  const [query, setQuery] = useState("");
+  const [results, setResults] = useState<FileRecord[]>([]);
+  const [searching, setSearching] = useState(false);
+  const ticket = useRef(0);
+  const input = useRef<HTMLInputElement>(null);
+
+  useEffect(() => input.current?.focus(), []);
+
+  useEffect(() => {
+    const mine = ++ticket.current;
+    const trimmed = query.trim();
+    if (trimmed.length < MIN_QUERY) {
+      setResults([]);
+      setSearching(false);
+      return;
+    }
+    setSearching(true);
+    const timer = setTimeout(() => {
+      NativeApi.searchFiles(trimmed, scope).then(
+        (answer) => {
+          if (mine !== ticket.current) return;
+          setResults(answer ?? []);
+          setSearching(false);
+        },
+        () => {
+          if (mine !== ticket.current) return;
+          setResults([]);
+          setSearching(false);
+        },
+      );
+    }, DEBOUNCE_MS);
+    return () => clearTimeout(timer);
+  }, [query, scope]);
+
+  const longEnough = query.trim().length >= MIN_QUERY;
+  return (
+    <PickerFrame
+      testId="search-dialog"
+      panelClass="picker wide"
+      icon={Icon.search}
+      title={translate("Search depot")}
+      sub={scope || "//…"}
+      onClose={onClose}
+    >
+      <div className="ur-filter">
+        {Icon.search}
+        <input
+          ref={input}
+          data-testid="search-input"
+          value={query}
+          placeholder={translate("Type at least 2 characters…")}
+          onChange={(event) => setQuery(event.target.value)}
+        />
+      </div>
+      <div className="srch-list">
+        {searching && (
+          <div className="empty">
+            <span className="ldr sm" /> {translate("Searching…")}
+          </div>
+        )}
+        {!searching && longEnough && results.length === 0 && (
+          <div className="empty">{translate("No matches.")}</div>
+        )}
+        {results.map((record) => {
+          const depot = field(record, "depotFile");
+          const { name, dir } = splitPath(depot);
+          return (
+            <div
+              key={depot}
+              className="srch-row"
+              data-testid="search-result"
+              data-depot={depot}
+              onContextMenu={(event) => event.preventDefault()}
+            >
+              <div className="srch-body">
+                <div className="n">{name}</div>
+                <div className="p">{dir}</div>
+              </div>
+              {isTextFile(name) && (
+                <button
+                  className="srch-act"
+                  title={translate("Open in editor")}
+                  data-testid="search-open-editor"
+                  onClick={() => onOpenEditor(depot)}
+                >
+                  {Icon.vscode}
+                </button>
+              )}
+              <button
+                className="srch-act"
+                title={translate("Open in Explorer")}
+                data-testid="search-reveal"
+                onClick={() => onReveal(depot)}
+              >
+                {Icon.folder}
+              </button>
+              <button
+                className="srch-act"
+                title={translate("Copy path")}
+                data-testid="search-copy"
+                onClick={() => onCopy(depot)}
+              >
+                ⧉
+              </button>
+            </div>
+          );
+        })}
+      </div>
+    </PickerFrame>
+  );
+}

@@ -1,0 +1,29 @@
+// The comparison of a stored revision with the revision before it.
+import { failureText } from "../failure-text";
+import type { FileRecord } from "../file-record";
+import { NativeApi } from "../native-api";
+import { splitPath } from "../paths";
+import { translate } from "../translate";
+
+export interface DiffModal {
+  kind: "diff";
+  title: string;
+  text: string;
+}
+
+/** The diff dialog to open, or the error text to show in a toast. */
+export async function diffWithPrevious(file: FileRecord): Promise<DiffModal | { error: string }> {
+  const depot = file.depotFile ?? "";
+  const rev = Number(file.rev || 0);
+  if (!depot || !(rev > 1)) return { error: translate("No earlier revision to compare.") };
+  try {
+    const text = await NativeApi.diff2(`${depot}#${rev - 1}`, `${depot}#${rev}`);
+    return {
+      kind: "diff",
+      title: `${splitPath(depot).name}  #${rev - 1} ↔ #${rev}`,
+      text: text || translate("(files are identical)"),
+    };
+  } catch (reason) {
+    return { error: failureText(reason) };
+  }
+}

@@ -1,0 +1,154 @@
+// One submitted changelist: its header and its files as a virtual list of 52 px rows.
+import "./history.css";
+import { useEffect, useRef, useState } from "react";
+import { describeFiles } from "../describe-files";
+import { field, type FileRecord, type P4Record } from "../file-record";
+import { formatTime } from "../format-time";
+import { Icon } from "../icons";
+import { splitPath } from "../paths";
+import { statusGlyph } from "../status-glyph";
+import { translate } from "../translate";
+import { visibleRows } from "./visible-rows";
+
+const ROW_HEIGHT = 52;
+const OVERSCAN = 6;
+const UNMEASURED_HEIGHT = 500;
+
+export interface HistoryDetailProps {
+  detail: P4Record | null;
+  busy: boolean;
+  onOpen: (file: FileRecord) => void;
+  selected: string;
+  split: boolean;
+  width?: number;
+}
+
+export function HistoryDetail({
+  detail,
+  busy,
+  onOpen,
+  selected,
+  split,
+  width,
+}: HistoryDetailProps) {
+  const className = split ? "right histlist" : "right";
+  const style = width === undefined ? undefined : { width, flex: "none" };
+  if (busy || !detail) {
+    return (
+      <div className={className} style={style} data-testid="history-detail">
+        <div className="nofile">
+          {busy ? <span className="ldr" /> : Icon.clock}
+          <span>{translate(busy ? "Loading file list…" : "Select a changelist in History")}</span>
+        </div>
+      </div>
+    );
+  }
+  const change = field(detail, "change");
+  const files = describeFiles(detail);
+  const desc = field(detail, "desc").trim();
+  return (
+    <div className={className} style={style} data-testid="history-detail">
+      <div className="diffhead">
+        <span className="histh-no">#{change}</span>
+        <div className="ttl">
+          <div className="histh-desc">{desc || translate("(no description)")}</div>
+          <div className="m">
+            {translate("{user} · {time} · {n} file(s)", {
+              user: field(detail, "user"),
+              time: formatTime(field(detail, "time")),
+              n: files.length,
+            })}
+          </div>
+        </div>
+      </div>
+      <VirtualFiles
+        change={change}
+        files={files}
+        selected={selected}
+        onOpen={(file) =>
+          onOpen({
+            depotFile: file.depotFile,
+            action: file.action,
+            rev: file.rev,
+            type: "",
+            change,
+            _spec: `${file.depotFile}#${file.rev}`,
+          })
+        }
+      />
+    </div>
+  );
+}
+
+interface VirtualFilesProps {
+  change: string;
+  files: ReturnType<typeof describeFiles>;
+  selected: string;
+  onOpen: (file: ReturnType<typeof describeFiles>[number]) => void;
+}
+
+function VirtualFiles({ change, files, selected, onOpen }: VirtualFilesProps) {
+  const scroller = useRef<HTMLDivElement>(null);
+  const [offset, setOffset] = useState(0);
+  const [height, setHeight] = useState(UNMEASURED_HEIGHT);
+
+  useEffect(() => {
+    const element = scroller.current;
+    if (!element) return;
+    const onScroll = () => setOffset(element.scrollTop);
+    element.addEventListener("scroll", onScroll);
+    const observer =
+      typeof ResizeObserver === "undefined"
+        ? null
+        : new ResizeObserver(() => setHeight(element.clientHeight || UNMEASURED_HEIGHT));
+    observer?.observe(element);
+    return () => {
+      element.removeEventListener("scroll", onScroll);
+      observer?.disconnect();
+    };
+  }, [files]);
+
+  useEffect(() => {
+    if (scroller.current) scroller.current.scrollTop = 0;
+    setOffset(0);
+  }, [change]);
+
+  const { first, end } = visibleRows(offset, height, files.length, ROW_HEIGHT, OVERSCAN);
+  const rows = [];
+  for (let index = first; index < end; index++) {
+    const file = files[index];
+    const { name, dir } = splitPath(file.depotFile);
+    const glyph = statusGlyph(file.action);
+    const spec = `${file.depotFile}#${file.rev}`;
+    rows.push(
+      <div
+        key={index}
+        className={spec === selected ? "crow click sel" : "crow click"}
+        style={{
+          position: "absolute",
+          top: index * ROW_HEIGHT,
+          height: ROW_HEIGHT,
+          left: 0,
+          right: 0,
+        }}
+        data-testid="history-file"
+        data-depot={file.depotFile}
+        onClick={() => onOpen(file)}
+      >
+        <span className={`stat ${glyph.cls}`}>{glyph.ch}</span>
+        <div className="hbody">
+          <div className="n">{name}</div>
+          <div className="p">
+            {dir}#{file.rev}
+          </div>
+        </div>
+        <span className="crow-go">{Icon.chevron}</span>
+      </div>,
+    );
+  }
+  return (
+    <div className="hfiles" ref={scroller}>
+      <div style={{ position: "relative", height: files.length * ROW_HEIGHT }}>{rows}</div>
+    </div>
+  );
+}

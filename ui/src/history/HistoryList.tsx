@@ -1,0 +1,55 @@
+// The last submitted changelists of the working folder, newest first; all rows are drawn (at most 50).
+import "./history.css";
+import type { MouseEvent } from "react";
+import { field, type P4Record } from "../file-record";
+import { formatTime } from "../format-time";
+import { translate } from "../translate";
+import { Avatar } from "./Avatar";
+
+export interface HistoryListProps {
+  history: P4Record[];
+  busy: boolean;
+  sel: string;
+  onSelect: (record: P4Record) => void;
+  onContext: (record: P4Record, event: MouseEvent) => void;
+}
+
+export function HistoryList({ history, busy, sel, onSelect, onContext }: HistoryListProps) {
+  if (history.length === 0) {
+    return (
+      <div className="empty" data-testid="history-empty">
+        {translate(busy ? "Loading history…" : "No submitted changes.")}
+      </div>
+    );
+  }
+  return (
+    <div className="hlist" data-testid="history-list">
+      {history.map((record) => {
+        const change = field(record, "change");
+        const user = field(record, "user");
+        const desc = field(record, "desc").trim();
+        return (
+          <div
+            key={change}
+            className={change === sel ? "hrow click sel" : "hrow click"}
+            data-testid="history-row"
+            data-change={change}
+            onClick={() => onSelect(record)}
+            onContextMenu={(event) => {
+              event.preventDefault();
+              onContext(record, event);
+            }}
+          >
+            <Avatar user={user || "?"} size={26} />
+            <div className="hbody">
+              <div className="hdesc">{desc || translate("(no description)")}</div>
+              <div className="hmeta">
+                #{change} · {user} · {formatTime(field(record, "time"))}
+              </div>
+            </div>
+          </div>
+        );
+      })}
+    </div>
+  );
+}

@@ -1,0 +1,42 @@
+// The small preview at the start of a file row: a picture for images and Unreal packages, a glyph
+// otherwise.
+import "./viewers.css";
+import { useEffect, useState } from "react";
+import { fileKind } from "../file-kind";
+import type { FileRecord } from "../file-record";
+import { NativeApi } from "../native-api";
+import { splitPath } from "../paths";
+import { pictureMime } from "./picture-mime";
+import { thumbnailCache } from "./thumbnail-cache";
+
+const GLYPHS = { model: "◆", image: "▦", uasset: "▦", code: "≡" };
+
+export function AssetThumbnail({ file }: { file: FileRecord }) {
+  const depot = file.depotFile ?? "";
+  const name = splitPath(depot).name;
+  const kind = fileKind(name);
+  const [url, setUrl] = useState(() => thumbnailCache.get(depot) ?? null);
+
+  useEffect(() => {
+    setUrl(thumbnailCache.get(depot) ?? null);
+    if (!depot || (kind !== "image" && kind !== "uasset") || thumbnailCache.has(depot)) return;
+    let shown = true;
+    const load =
+      kind === "uasset" ? NativeApi.uassetThumb(depot, false) : NativeApi.readDepot(depot);
+    const mime = kind === "uasset" ? "image/png" : pictureMime(name);
+    load.then(
+      (bytes) => {
+        const made = bytes ? URL.createObjectURL(new Blob([bytes], { type: mime })) : null;
+        thumbnailCache.set(depot, made);
+        if (shown) setUrl(made);
+      },
+      () => thumbnailCache.set(depot, null),
+    );
+    return () => {
+      shown = false;
+    };
+  }, [depot, kind, name]);
+
+  if (url) return <img className="fthumb" src={url} alt="" />;
+  return <span className={`fthumb ico k-${kind}`}>{GLYPHS[kind]}</span>;
+}

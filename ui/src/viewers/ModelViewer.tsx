@@ -1,0 +1,151 @@
+// A 3D model in the file view: loaded from its bytes, framed on a shadow floor, orbit, zoom and pan,
+// with its triangle, vertex, mesh and material counts.
+import "./viewers.css";
+import { useEffect, useRef, useState } from "react";
+import { Icon } from "../icons";
+import { NativeApi } from "../native-api";
+import { translate } from "../translate";
+import { MetaRow } from "./MetaRow";
+import { modelExtension, parseModel } from "./model-formats";
+import { createModelScene, type SceneHandle } from "./model-scene";
+import { groupedCount, NO_STATS, type ModelStats } from "./model-stats";
+
+export interface ModelViewerProps {
+  depot: string;
+  name: string;
+  spec?: string;
+  bytes?: ArrayBuffer;
+  forceExt?: string;
+}
+
+type Status = { state: "loading" } | { state: "ok" } | { state: "error"; message: string };
+
+export function ModelViewer({ depot, name, spec, bytes, forceExt }: ModelViewerProps) {
+  const stageRef = useRef<HTMLDivElement>(null);
+  const [status, setStatus] = useState<Status>({ state: "loading" });
+  const [stats, setStats] = useState<ModelStats>(NO_STATS);
+  const [wireframe, setWireframe] = useState(false);
+  const [grid, setGrid] = useState(true);
+  const [handle, setHandle] = useState<SceneHandle | null>(null);
+  const toggles = useRef({ wireframe, grid });
+  toggles.current = { wireframe, grid };
+
+  useEffect(() => {
+    const container = stageRef.current;
+    if (!container) return;
+    let cancelled = false;
+    setStatus({ state: "loading" });
+    setStats(NO_STATS);
+    const fail = (reason: unknown) => {
+      if (!cancelled) setStatus({ state: "error", message: messageOf(reason) });
+    };
+    // The bytes are asked for first, so the native read runs while the stage is being built.
+    const reading = bytes
+      ? Promise.resolve(bytes)
+      : spec
+        ? NativeApi.printDepot(spec)
+        : NativeApi.readDepot(depot);
+    let scene: ReturnType<typeof createModelScene> | null = null;
+    let observer: ResizeObserver | null = null;
+    try {
+      scene = createModelScene(container);
+      const created = scene;
+      observer = new ResizeObserver(() => created.resize());
+      observer.observe(container);
+    } catch (reason) {
+      fail(reason);
+    }
+    const load = async (shown: NonNullable<typeof scene>) => {
+      const data = await reading;
+      if (cancelled) return;
+      const model = await parseModel(data ?? new ArrayBuffer(0), modelExtension(name, forceExt));
+      if (cancelled) return;
+      setStats(shown.show(model, toggles.current.wireframe, toggles.current.grid));
+      setHandle(shown);
+      setStatus({ state: "ok" });
+    };
+    if (scene) load(scene).catch(fail);
+    else reading.catch(() => undefined); // the stage failed: its error is the one shown
+    return () => {
+      cancelled = true;
+      observer?.disconnect();
+      scene?.dispose();
+      setHandle(null);
+    };
+  }, [depot, name, spec, bytes, forceExt]);
+
+  const dot = name.lastIndexOf(".");
+  const ok = status.state === "ok";
+  return (
+    <div className="asset" data-testid="model-view">
+      <div className="stage v3d" ref={stageRef}>
+        <div className="lbl2">
+          {Icon.cube}
+          3D · {dot < 0 ? "" : name.slice(dot + 1).toUpperCase()}
+        </div>
+        {ok && handle && (
+          <div className="v3d-tools">
+            <button
+              className={wireframe ? "v3d-btn on" : "v3d-btn"}
+              title={translate("Wireframe")}
+              data-testid="model-wireframe"
+              onClick={() => {
+                handle.toggleWire(!wireframe);
+                setWireframe(!wireframe);
+              }}
+            >
+              ◫
+            </button>
+            <button
+              className={grid ? "v3d-btn on" : "v3d-btn"}
+              title={translate("Grid")}
+              data-testid="model-grid"
+              onClick={() => {
+                handle.toggleGrid(!grid);
+                setGrid(!grid);
+              }}
+            >
+              ▦
+            </button>
+            <button
+              className="v3d-btn"
+              title={translate("Reset view")}
+              data-testid="model-reset"
+              onClick={handle.reset}
+            >
+              ⟲
+            </button>
+          </div>
+        )}
+        {status.state === "loading" && (
+          <div className="viewer-msg">
+            <span className="ldr" />
+            {translate("Loading model…")}
+          </div>
+        )}
+        {status.state === "error" && (
+          <div className="viewer-msg err" data-testid="model-error">
+            {status.message}
+          </div>
+        )}
+        {ok && (
+          <div className="hint">
+            {translate("drag — rotate · wheel — zoom · right-click — pan")}
+          </div>
+        )}
+      </div>
+      <div className="assetmeta" data-testid="model-stats" data-state={status.state}>
+        <MetaRow k={translate("Triangles")} v={groupedCount(stats.tris)} />
+        <MetaRow k={translate("Vertices")} v={groupedCount(stats.verts)} />
+        <MetaRow k={translate("Meshes · Materials")} v={`${stats.meshes} · ${stats.mats}`} />
+        <MetaRow k={translate("Render")} v="three.js · PBR" acc />
+      </div>
+    </div>
+  );
+}
+
+/** A loader's or the page's message, a native text as it came, else the thrown value as text. */
+function messageOf(reason: unknown): string {
+  const message = (reason as { message?: unknown } | null)?.message;
+  return typeof message === "string" ? message : String(reason);
+}

@@ -1,0 +1,34 @@
+// Editors holding text that is not saved yet; whoever would drop one asks the user first.
+import { translate } from "../translate";
+
+export interface DiscardQuestion {
+  title: string;
+  body: string;
+  confirm: string;
+  danger: boolean;
+}
+
+const unsaved = new Map<symbol, string>();
+
+/** Marks an editor's text of the named file as unsaved; the returned function clears the mark. */
+export function markUnsaved(name: string): () => void {
+  const key = Symbol(name);
+  unsaved.set(key, name);
+  return () => unsaved.delete(key);
+}
+
+/** True when nothing unsaved would be lost, or the user agrees to lose it. */
+export async function confirmDiscardEdits(
+  ask: (question: DiscardQuestion) => Promise<boolean>,
+): Promise<boolean> {
+  const names = [...unsaved.values()];
+  if (names.length === 0) return true;
+  return ask({
+    title: translate("Discard changes?"),
+    body: translate("{name} has edits that are not saved. They will be lost.", {
+      name: names.join(", "),
+    }),
+    confirm: translate("Discard"),
+    danger: true,
+  });
+}

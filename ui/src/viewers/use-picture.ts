@@ -1,0 +1,43 @@
+// Loads a picture's bytes into an object URL for as long as the same key is shown; the URL is revoked
+// and a late answer dropped when the key changes or the view goes away.
+import { useEffect, useRef, useState } from "react";
+import { failureText } from "../failure-text";
+
+export interface Picture {
+  url: string | null;
+  error: string | null;
+  done: boolean;
+}
+
+export function usePicture(
+  key: string,
+  load: () => Promise<ArrayBuffer | null>,
+  mime: string,
+): Picture {
+  const [picture, setPicture] = useState<Picture>({ url: null, error: null, done: false });
+  const latestLoad = useRef(load);
+  latestLoad.current = load;
+
+  useEffect(() => {
+    let current = true;
+    let url: string | null = null;
+    setPicture({ url: null, error: null, done: false });
+    latestLoad.current().then(
+      (bytes) => {
+        if (!current) return;
+        url =
+          bytes && bytes.byteLength > 0
+            ? URL.createObjectURL(new Blob([bytes], { type: mime }))
+            : null;
+        setPicture({ url, error: null, done: true });
+      },
+      (reason) => current && setPicture({ url: null, error: failureText(reason), done: true }),
+    );
+    return () => {
+      current = false;
+      if (url) URL.revokeObjectURL(url);
+    };
+  }, [key, mime]);
+
+  return picture;
+}
