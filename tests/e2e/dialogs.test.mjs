@@ -6,7 +6,7 @@ import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { withProgram } from "./keep-driver.mjs";
-import { findWindow, pause, xdotool } from "./x-display.mjs";
+import { findWindow, within, xdotool } from "./x-display.mjs";
 
 // Starts the call in the page, answers the dialog with `keys` once it is shown, gives the outcome.
 // A dialog may take keys only a moment after it shows, so unanswered keys are sent again.
@@ -26,11 +26,9 @@ async function answered(session, call, title, keys) {
     } catch {
       // the dialog closed while the keys were sent
     }
-    for (let poll = 0; poll < 20; poll++) {
-      const outcome = await session.execute("return window.outcome ?? null;");
-      if (outcome) return outcome;
-      await pause(50);
-    }
+    // Long enough for a loaded machine to answer keys it took, which sent again could add up.
+    const outcome = await within(3000, () => session.execute("return window.outcome ?? null;"));
+    if (outcome) return outcome;
   }
   throw new Error(`the dialog ${title} took no answer`);
 }

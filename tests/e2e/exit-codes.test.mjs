@@ -4,6 +4,7 @@ import assert from "node:assert/strict";
 import { chmodSync, existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { binary, launch, privateHome } from "./keep-driver.mjs";
+import { until } from "./x-display.mjs";
 
 const home = privateHome();
 const codeFile = join(home.env.HOME, "exit-code");
@@ -20,11 +21,11 @@ async function exitCodeAfter(action, { endsItself = true } = {}) {
   const session = await launch(home.env, wrapper);
   try {
     await action(session);
-    while (endsItself && !recorded()) await new Promise((resolve) => setTimeout(resolve, 20));
+    if (endsItself) await until("the program's end", recorded);
   } finally {
     await session.end().catch(() => {}); // the window may be gone already
   }
-  while (!recorded()) await new Promise((resolve) => setTimeout(resolve, 20));
+  await until("the exit code", recorded);
   return Number(readFileSync(codeFile, "utf8"));
 }
 

@@ -1,18 +1,21 @@
-// A small WebDriver client for the real window: starts WebKitWebDriver on a free port, launches
-// corvane-keep through it with private HOME/XDG folders, and offers the few commands the tests use.
+// A small WebDriver client for the real window: starts corvane-keep with private HOME/XDG folders
+// and its remote inspector on an address of its own, attaches WebKitWebDriver to it, and offers the
+// few commands the tests use.
 import { spawn } from "node:child_process";
-import { mkdtempSync, mkdirSync, rmSync } from "node:fs";
+import { mkdtempSync, mkdirSync, readFileSync, rmSync } from "node:fs";
 import { createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
+import { within } from "./x-display.mjs";
 
 export const binary = process.env.KEEP_BINARY;
 if (!binary) throw new Error("KEEP_BINARY must name the built corvane-keep");
 // Without a display the program cannot start and the driver would wait for it until the time-out.
 if (!process.env.DISPLAY) throw new Error("no DISPLAY: run the real-window tests under xvfb-run");
 
-// Each driver gets an address of its own in the loopback range, so two tests that pick the same
-// free port at once cannot end up talking to one another's driver.
+// Each launch gets an address of its own in the loopback range for the program's inspector and its
+// driver: ports picked free at once by two tests then never meet, and a driver can only reach its
+// own program.
 function privateLoopbackHost() {
   const byte = () => 1 + Math.floor(Math.random() * 254);
   return `127.${byte()}.${byte()}.${byte()}`;
@@ -29,7 +32,63 @@ function freePort(host) {
   });
 }
 
-const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+// Whether something listens on host:port, read from the kernel's table without connecting to it.
+function listening(host, port) {
+  const hex = (value, digits) => value.toString(16).toUpperCase().padStart(digits, "0");
+  const address = host
+    .split(".")
+    .reverse()
+    .map((byte) => hex(Number(byte), 2))
+    .join("");
+  const local = `${address}:${hex(port, 4)}`;
+  return readFileSync("/proc/net/tcp", "utf8")
+    .split("\n")
+    .some((line) => {
+      const fields = line.trim().split(/\s+/);
+      return fields[1] === local && fields[3] === "0A";
+    });
+}
+
+// Process groups started here and not yet ended: whatever way the test ends, none is left behind.
+const groups = new Set();
+const killGroup = (pid) => {
+  try {
+    process.kill(-pid, "SIGKILL");
+  } catch {
+    // already gone
+  }
+};
+process.once("exit", () => groups.forEach(killGroup));
+for (const signal of ["SIGINT", "SIGTERM"]) process.once(signal, () => process.exit(1));
+
+// A command in a process group of its own, so that ending it also ends every process it started.
+// It does not hold the test open: a test that forgets one, or throws, still ends.
+class Group {
+  constructor(command, args, env) {
+    this.child = spawn(command, args, {
+      env: { ...process.env, ...env },
+      stdio: ["ignore", "inherit", "inherit"],
+      detached: true,
+    });
+    this.failure = null;
+    this.child.once("error", (error) => (this.failure = error));
+    if (this.child.pid) groups.add(this.child.pid);
+    this.child.unref();
+  }
+
+  get running() {
+    return !this.failure && this.child.exitCode === null && this.child.signalCode === null;
+  }
+
+  // Gives the command `graceMs` to end by itself, then ends what is left of its group.
+  async stop(graceMs = 0) {
+    await within(graceMs, () => !this.running);
+    if (!this.child.pid) return;
+    killGroup(this.child.pid);
+    groups.delete(this.child.pid);
+    await within(10000, () => !this.running);
+  }
+}
 
 // Folders for one test: HOME and the XDG folders, kept across restarts within the test.
 export function privateHome() {
@@ -48,10 +107,11 @@ export function privateHome() {
 }
 
 export class Session {
-  constructor(driver, base, id) {
+  constructor(program, driver, base) {
+    this.program = program;
     this.driver = driver;
     this.base = base;
-    this.id = id;
+    this.id = null;
   }
 
   async request(method, path, body) {
@@ -139,85 +199,105 @@ export class Session {
     });
   }
 
-  async waitForPage() {
-    for (;;) {
-      const ready = await this.execute(
+  async waitForPage(ms = pageLimitMs) {
+    const ready = await within(ms, () =>
+      this.execute(
         "return document.readyState === 'complete' && !!window.keepShell && " +
           "!!document.querySelector('#root')?.childElementCount",
-      );
-      if (ready) return;
-      await pause(50);
-    }
+      ),
+    );
+    if (!ready) throw new Error(`the page was not ready within ${ms / 1000} s`);
   }
 
-  // Ends the session; the driver closes the window, which ends the program.
+  // Ends the session: closes the window, which ends the program, and ends the driver. What the
+  // program left running, or a program that does not end, is ended with its process group.
   async end() {
+    const ask = (method, path) =>
+      fetch(`${this.base}/session/${this.id}${path}`, {
+        method,
+        signal: AbortSignal.timeout(10000),
+      }).catch(() => {}); // the program may have ended already
     try {
-      await fetch(`${this.base}/session/${this.id}`, { method: "DELETE" });
+      if (this.id && this.program.running) await ask("DELETE", "/window");
+      if (this.id) await ask("DELETE", "");
     } finally {
       await this.driver.stop();
+      await this.program.stop(30000);
     }
   }
-}
 
-class Driver {
-  constructor(child, base) {
-    this.child = child;
-    this.base = base;
-    this.exited = new Promise((resolve) => child.once("exit", resolve));
-  }
-
-  async stop() {
-    this.child.kill("SIGTERM");
-    await this.exited;
-  }
-}
-
-// Starts WebKitWebDriver on a free port; another process may take the port first, so a driver
-// that ends before it answers is started again on another port.
-async function startDriver(env) {
-  for (;;) {
-    const host = privateLoopbackHost();
-    const port = await freePort(host);
-    const child = spawn("WebKitWebDriver", [`--port=${port}`, `--host=${host}`], {
-      env: { ...process.env, ...env },
-      stdio: ["ignore", "inherit", "inherit"],
+  // Attaches the driver to the program: both up, the inspector listening, a session, the page.
+  async open(inspector, ms) {
+    const deadline = Date.now() + ms;
+    const left = () => Math.max(0, deadline - Date.now());
+    const up = async (what, check) => {
+      const ok = await within(left(), async () => {
+        if (!this.program.running) throw new Error("the program ended while starting");
+        if (!this.driver.running) throw new Error("WebKitWebDriver ended while starting");
+        return check();
+      });
+      if (!ok) throw new Error(`${what} did not come up within ${ms / 1000} s`);
+    };
+    await up("the driver", () =>
+      fetch(`${this.base}/status`, { signal: AbortSignal.timeout(5000) }).then(
+        (response) => response.ok,
+        () => false,
+      ),
+    );
+    await up("the program's inspector", () => listening(inspector.host, inspector.port));
+    const response = await fetch(`${this.base}/session`, {
+      method: "POST",
+      headers: { "content-type": "application/json" },
+      body: JSON.stringify({ capabilities: {} }),
+      signal: AbortSignal.timeout(left()),
     });
-    const driver = new Driver(child, `http://${host}:${port}`);
-    let ended = false;
-    driver.exited.then(() => (ended = true));
-    while (!ended) {
-      try {
-        if ((await fetch(`${driver.base}/status`)).ok) return driver;
-      } catch {
-        await pause(50);
-      }
-    }
+    const answer = await response.json();
+    if (!response.ok) throw new Error(`new session: ${JSON.stringify(answer.value)}`);
+    this.id = answer.value.sessionId;
+    await this.request("POST", "/timeouts", { script: 120000 });
+    await this.waitForPage(left());
   }
 }
 
-// Starts `program` under WebKitWebDriver with `env` added and waits until its page is loaded.
+// Bounds on starting the program, generous for a loaded machine: a start that takes longer has
+// failed, and is made again from scratch.
+const launchLimitMs = 45000;
+const launchAttempts = 3;
+const pageLimitMs = 60000;
+
+// Starts `program` with `env` added, attaches a WebKitWebDriver to it and waits until its page is
+// loaded. The driver only attaches (it could launch the program itself, but then picks the
+// inspector's port on 127.0.0.1, where two launches at once can meet).
 export async function launch(env = {}, program = binary) {
-  const driver = await startDriver(env);
-  const base = driver.base;
-  const response = await fetch(`${base}/session`, {
-    method: "POST",
-    headers: { "content-type": "application/json" },
-    body: JSON.stringify({
-      capabilities: {
-        alwaysMatch: { "webkitgtk:browserOptions": { binary: program, args: [] } },
-      },
-    }),
-  });
-  const answer = await response.json();
-  if (!response.ok) {
-    await driver.stop();
-    throw new Error(`new session: ${JSON.stringify(answer.value)}`);
+  for (let attempt = 1; ; attempt++) {
+    const host = privateLoopbackHost();
+    const inspector = { host, port: await freePort(host) };
+    let port;
+    do port = await freePort(host);
+    while (port === inspector.port);
+    const session = new Session(
+      new Group(program, [], {
+        ...env,
+        WEBKIT_INSPECTOR_SERVER: `${host}:${inspector.port}`,
+        GTK_OVERLAY_SCROLLING: "1",
+      }),
+      new Group("WebKitWebDriver", [
+        `--host=${host}`,
+        `--port=${port}`,
+        `--target=${host}:${inspector.port}`,
+      ]),
+      `http://${host}:${port}`,
+    );
+    try {
+      await session.open(inspector, launchLimitMs);
+      return session;
+    } catch (error) {
+      await session.driver.stop();
+      await session.program.stop();
+      if (attempt === launchAttempts) throw error;
+      console.error(`launch ${attempt} of ${program} failed (${error.message}); starting again`);
+    }
   }
-  const session = new Session(driver, base, answer.value.sessionId);
-  await session.request("POST", "/timeouts", { script: 120000 });
-  await session.waitForPage();
-  return session;
 }
 
 // Runs `body(session)` against a freshly launched program with private folders, always cleaning up.

@@ -5,6 +5,7 @@ import assert from "node:assert/strict";
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { privateHome, launch } from "./keep-driver.mjs";
+import { until } from "./x-display.mjs";
 
 const home = privateHome();
 const bin = join(home.env.HOME, "bin");
@@ -19,9 +20,7 @@ chmodSync(join(bin, "xdg-open"), 0o755);
 const opened = () =>
   existsSync(record) ? readFileSync(record, "utf8").split("\n").slice(0, -1) : [];
 
-const waitFor = async (count) => {
-  while (opened().length < count) await new Promise((resolve) => setTimeout(resolve, 50));
-};
+const waitFor = (count) => until(`${count} opened`, () => opened().length >= count);
 
 const session = await launch({ ...home.env, PATH: `${bin}:${process.env.PATH}` });
 try {

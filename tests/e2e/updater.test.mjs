@@ -110,8 +110,7 @@ async function road() {
       assert.equal(await cardText(session, ".upd-ttl span"), "Corvane Keep v9.0.0");
       assert.equal(await cardText(session, ".upd-notes"), "Faster sync\nNew icons");
       await session.click(`${card} ${dismiss}`);
-      await pause(500);
-      assert.equal(await cardShown(session), false, `dismissed by ${dismiss}`);
+      await until(`the card dismissed by ${dismiss}`, async () => !(await cardShown(session)));
       await session.reload();
     }
 

@@ -4,15 +4,45 @@
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
 import { withProgram } from "./keep-driver.mjs";
-import { findWindow, geometry as geometryOf, pause, until, xdotool } from "./x-display.mjs";
+import { findWindow, geometry as geometryOf, pause, until, within, xdotool } from "./x-display.mjs";
 
 const x = (program, ...args) => execFileSync(program, args, { encoding: "utf8" }).trim();
 
-const manager = spawn("openbox", ["--sm-disable"], { stdio: "ignore" });
+// Holds the button down with the pointer at (x, y) until `done` gives a value, then releases it.
+// The window manager takes the pointer over only once the program has seen the press, which on a
+// loaded machine may come after the pointer arrived: it keeps being nudged there until then.
+async function holdAt(description, x, y, done) {
+  await until(description, () => {
+    if (done()) return true;
+    xdotool("mousemove", String(x + 1), String(y));
+    xdotool("mousemove", String(x), String(y));
+    return false;
+  });
+  xdotool("mouseup", "1");
+}
+
+// A double click at (x, y), again until the page has seen one: two clicks that a loaded machine
+// sent too far apart are two single clicks, which do nothing here.
+async function doubleClickAt(session, x, y) {
+  const seen = await session.execute("return window.doubleClicks;");
+  xdotool("mousemove", String(x), String(y));
+  await until("a double click", async () => {
+    xdotool("click", "--repeat", "2", "--delay", "60", "1");
+    const clicked = await within(10000, () =>
+      session.execute("return window.doubleClicks > arguments[0];", seen),
+    );
+    if (!clicked) await pause(1000); // longer than a double click: the next clicks start anew
+    return clicked;
+  });
+}
+
+// Its messages go to the test's output, which shows why it ended if it does.
+const manager = spawn("openbox", ["--sm-disable"], { stdio: ["ignore", "inherit", "inherit"] });
 try {
-  await until("the window manager", () =>
-    x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").includes("window id"),
-  );
+  await until("the window manager", () => {
+    if (manager.exitCode !== null) throw new Error(`openbox ended with ${manager.exitCode}`);
+    return x("xprop", "-root", "_NET_SUPPORTING_WM_CHECK").includes("window id");
+  });
 
   await withProgram(async (session) => {
     const window = await findWindow("^Corvane Keep$");
@@ -30,6 +60,8 @@ try {
       button.textContent = "x";
       button.style.cssText = "position:absolute;right:8px;top:8px";
       button.onmousedown = () => { window.buttonPressed = (window.buttonPressed ?? 0) + 1; };
+      window.doubleClicks = 0;
+      bar.addEventListener("mousedown", (event) => { if (event.detail === 2) window.doubleClicks++; });
       bar.append(button);
       document.body.append(bar);`);
 
@@ -39,7 +71,10 @@ try {
     for (let step = 1; step <= 10; step++) {
       xdotool("mousemove", String(start.x + 300 + step * 10), String(start.y + 20 + step * 5));
     }
-    xdotool("mouseup", "1");
+    await holdAt("the window following the pointer", start.x + 400, start.y + 70, () => {
+      const now = geometry();
+      return now.x === start.x + 100 && now.y === start.y + 50;
+    });
     const moved = await until("the moved window", () => {
       const now = geometry();
       return now.x === start.x + 100 && now.y === start.y + 50 && now;
@@ -49,13 +84,11 @@ try {
 
     // A double click maximises, a second one restores.
     const screen = await session.execute("return [screen.width, screen.height];");
-    xdotool("mousemove", String(moved.x + 300), String(moved.y + 20));
-    xdotool("click", "--repeat", "2", "--delay", "60", "1");
+    await doubleClickAt(session, moved.x + 300, moved.y + 20);
     await until("the maximised window", () => geometry().width === screen[0]);
     const maximised = geometry();
     await pause(1000); // longer than a double click, so the next two clicks are a new one
-    xdotool("mousemove", String(maximised.x + 300), String(maximised.y + 20));
-    xdotool("click", "--repeat", "2", "--delay", "60", "1");
+    await doubleClickAt(session, maximised.x + 300, maximised.y + 20);
     await until("the restored window", () => geometry().width === 1200);
 
     // A press on the button inside the bar is the button's, not a drag.
@@ -75,7 +108,9 @@ try {
     for (let step = 1; step <= 10; step++) {
       xdotool("mousemove", String(edge.x + 2 - step * 10), String(edge.y + 400));
     }
-    xdotool("mouseup", "1");
+    await holdAt("the border following the pointer", edge.x - 98, edge.y + 400, () => {
+      return geometry().width === 1300;
+    });
     await until("the wider window", () => geometry().width === 1300);
 
     // The page's minimise button iconifies the window.

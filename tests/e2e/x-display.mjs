@@ -5,14 +5,23 @@ export const pause = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 export const xdotool = (...args) => execFileSync("xdotool", args, { encoding: "utf8" }).trim();
 
-// Polls `check` until it gives a truthy value, which it returns; a bound keeps a broken test finite.
-export async function until(description, check) {
-  for (let attempt = 0; ; attempt++) {
+// Polls `check` every 50 ms for up to `ms`: its first truthy value, or null once the time is up.
+export async function within(ms, check) {
+  const deadline = Date.now() + ms;
+  for (;;) {
     const value = await check();
     if (value) return value;
-    if (attempt === 600) throw new Error(`gave up waiting: ${description}`);
+    if (Date.now() >= deadline) return null;
     await pause(50);
   }
+}
+
+// Polls `check` until it gives a truthy value, which it returns. The bound, in time rather than
+// in tries so that slow checks on a loaded machine do not shorten it, keeps a broken test finite.
+export async function until(description, check, ms = 60000) {
+  const value = await within(ms, check);
+  if (!value) throw new Error(`gave up waiting: ${description}`);
+  return value;
 }
 
 // The id of the first visible window whose title matches `name`, once there is one.
