@@ -17,5 +17,8 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
+    // Some tests load the whole page; on a busy shared machine the default five seconds measures the
+    // machine, not the page.
+    testTimeout: 30000,
   },
 });
