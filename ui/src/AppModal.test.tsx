@@ -58,12 +58,14 @@ describe("workspaces", () => {
 
 describe("working folder", () => {
   test.each([
-    ["", ["//"], null, "Work in the whole workspace (//…)"],
-    ["//depot", ["//", "depot"], "", "Work in: //depot"],
-    ["//depot/Game", ["//", "depot", "Game"], "//depot", "Work in: //depot/Game"],
-  ])("%j", (path, crumbs, up, choose) => {
+    ["", ["//"], "//", null, "Work in the whole workspace (//…)"],
+    ["//depot", ["//", "depot"], "///depot", "", "Work in: //depot"],
+    ["//depot/Game", ["//", "depot", "Game"], "///depot/Game", "//depot", "Work in: //depot/Game"],
+  ])("%j", (path, crumbs, crumbText, up, choose) => {
     const props = mount({ kind: "scope", path, dirs: [] });
     expect(buttons(".seg")).toEqual(crumbs);
+    // Every segment follows a separator, the first one too.
+    expect(view.container.querySelector(".crumb")!.textContent).toBe(crumbText);
     expect(view.get("app-modal").textContent).toContain("No subfolders");
     const upItem = view.find("folder-up");
     if (up === null) {
