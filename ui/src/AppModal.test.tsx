@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { AppModal, type AppModalKind, type AppModalProps } from "./AppModal";
+import { setLanguage } from "./language";
 import { click, press, render, type Mounted } from "./test/render";
 
 let view: Mounted;
@@ -57,6 +58,16 @@ describe("workspaces", () => {
 });
 
 describe("working folder", () => {
+  test("the up item follows the language", () => {
+    setLanguage("de");
+    try {
+      mount({ kind: "scope", path: "//depot", dirs: [] });
+      expect(view.get("folder-up").textContent).toBe(".. nach oben");
+    } finally {
+      setLanguage("en");
+    }
+  });
+
   test.each([
     ["", ["//"], "//", null, "Work in the whole workspace (//…)"],
     ["//depot", ["//", "depot"], "///depot", "", "Work in: //depot"],
