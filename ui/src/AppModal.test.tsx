@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, test, vi } from "vitest";
 import { AppModal, type AppModalKind, type AppModalProps } from "./AppModal";
+import { setLanguage } from "./language";
 import { click, press, render, type Mounted } from "./test/render";
 
 let view: Mounted;
@@ -57,13 +58,25 @@ describe("workspaces", () => {
 });
 
 describe("working folder", () => {
+  test("the up item follows the language", () => {
+    setLanguage("de");
+    try {
+      mount({ kind: "scope", path: "//depot", dirs: [] });
+      expect(view.get("folder-up").textContent).toBe(".. nach oben");
+    } finally {
+      setLanguage("en");
+    }
+  });
+
   test.each([
-    ["", ["//"], null, "Work in the whole workspace (//…)"],
-    ["//depot", ["//", "depot"], "", "Work in: //depot"],
-    ["//depot/Game", ["//", "depot", "Game"], "//depot", "Work in: //depot/Game"],
-  ])("%j", (path, crumbs, up, choose) => {
+    ["", ["//"], "//", null, "Work in the whole workspace (//…)"],
+    ["//depot", ["//", "depot"], "///depot", "", "Work in: //depot"],
+    ["//depot/Game", ["//", "depot", "Game"], "///depot/Game", "//depot", "Work in: //depot/Game"],
+  ])("%j", (path, crumbs, crumbText, up, choose) => {
     const props = mount({ kind: "scope", path, dirs: [] });
     expect(buttons(".seg")).toEqual(crumbs);
+    // Every segment follows a separator, the first one too.
+    expect(view.container.querySelector(".crumb")!.textContent).toBe(crumbText);
     expect(view.get("app-modal").textContent).toContain("No subfolders");
     const upItem = view.find("folder-up");
     if (up === null) {

@@ -133,7 +133,7 @@ function FolderPicker({ modal, onBrowse, onChoose }: FolderProps) {
         </button>
         {segments.map((segment, index) => (
           <span key={index}>
-            {index > 0 && "/"}
+            /
             <button
               className="seg"
               onClick={() => onBrowse("//" + segments.slice(0, index + 1).join("/"))}
@@ -152,7 +152,7 @@ function FolderPicker({ modal, onBrowse, onChoose }: FolderProps) {
           >
             <span className="pi-ic up">{Icon.up}</span>
             <span className="pi-text">
-              <b>.. up</b>
+              <b>{translate(".. up")}</b>
             </span>
           </button>
         )}

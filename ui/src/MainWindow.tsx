@@ -62,7 +62,7 @@ import {
   SearchDialogPlace,
 } from "./viewer-places";
 import { failureText } from "./failure-text";
-import { confirmDiscardEdits } from "./viewers/unsaved-edits";
+import { confirmDiscardEdits, hasUnsavedEdits } from "./viewers/unsaved-edits";
 import { visibleFiles } from "./changes-rules";
 
 export interface MainWindowProps {
@@ -92,7 +92,7 @@ export function MainWindow(props: MainWindowProps) {
   const widths = usePaneWidths();
   const editors = useEditors();
   const [log, clearLog] = useLogList();
-  const changes = useChangesState();
+  const changes = useChangesState(() => confirmDiscardEdits(dialogs.askConfirm));
   const transfer = useTransfer();
   // The History tab's state is built after the services it needs; the cycle reaches it through this.
   const historyRef = useRef<HistoryState | null>(null);
@@ -107,7 +107,7 @@ export function MainWindow(props: MainWindowProps) {
     showToast,
     setModal,
     applyOpened: changes.applyOpened,
-    clearPrimaryRow: () => changes.setPrimaryRow(null),
+    clearPrimaryRow: changes.clearPrimaryRow,
     loadHistory,
     clearHistory: () => historyRef.current?.clear(),
   });
@@ -185,6 +185,7 @@ export function MainWindow(props: MainWindowProps) {
   const chooseTab = (next: Tab) =>
     keepEdits(() => {
       setTab(next);
+      changes.releaseHeldFile();
       history.clearHistoryFile();
       if (next === "history") loadHistory(workingFolder);
     });
@@ -389,6 +390,7 @@ export function MainWindow(props: MainWindowProps) {
                 // The viewed row is kept by number while the filter changes, so it may show
                 // another file.
                 setFilterText: (text) =>
+                  changes.heldFile ||
                   changes.cardFile ||
                   visibleFiles(changes.defaultFiles, text)[changes.primaryRow ?? -1]?.depotFile ===
                     changes.viewedFile?.depotFile
@@ -401,15 +403,25 @@ export function MainWindow(props: MainWindowProps) {
               workingFolder={workingFolder}
               onRefresh={() => void refresh()}
               onContext={(index, event) => {
-                const multi = changes.selectForMenu(index);
-                fileActions.openFileMenu(
-                  event,
-                  changes.rows,
-                  index,
-                  multi,
-                  changes.selectedRows,
-                  cycle.pendingChanges,
-                );
+                const openMenu = () => {
+                  const multi = changes.selectForMenu(index);
+                  fileActions.openFileMenu(
+                    event,
+                    changes.rows,
+                    index,
+                    multi,
+                    changes.selectedRows,
+                    cycle.pendingChanges,
+                  );
+                };
+                // A right-click outside the selection shows that row, unless a card file is shown.
+                const keepsView =
+                  changes.selectedRows.has(index) ||
+                  (!changes.heldFile && changes.cardFile !== null) ||
+                  changes.rows[index]?.depotFile === changes.viewedFile?.depotFile;
+                if (keepsView || !hasUnsavedEdits()) return openMenu();
+                event.preventDefault();
+                keepEdits(openMenu);
               }}
               pending={
                 cycle.pendingChanges.length > 0 && (
@@ -419,7 +431,7 @@ export function MainWindow(props: MainWindowProps) {
                     expanded={commit.expandedCards}
                     cardFile={changes.cardFile}
                     onToggle={commit.toggleCard}
-                    onPickFile={(file) => keepEdits(() => changes.setCardFile(file))}
+                    onPickFile={(file) => keepEdits(() => changes.pickCardFile(file))}
                     onSubmit={(change) => void commit.submitChangelist(change)}
                     onSubmitAll={() => void commit.submitAll()}
                     menuOf={cardMenu}

@@ -17,12 +17,16 @@ export function markUnsaved(name: string): () => void {
   return () => unsaved.delete(key);
 }
 
+export function hasUnsavedEdits(): boolean {
+  return unsaved.size > 0;
+}
+
 /** True when nothing unsaved would be lost, or the user agrees to lose it. */
 export async function confirmDiscardEdits(
   ask: (question: DiscardQuestion) => Promise<boolean>,
 ): Promise<boolean> {
+  if (!hasUnsavedEdits()) return true;
   const names = [...unsaved.values()];
-  if (names.length === 0) return true;
   return ask({
     title: translate("Discard changes?"),
     body: translate("{name} has edits that are not saved. They will be lost.", {
