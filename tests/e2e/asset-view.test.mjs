@@ -122,6 +122,8 @@ await withStandinServer(async (server, home) => {
       ),
       "3D · UASSET",
     );
+    // The studio light comes a moment after the first frame; the picture shows the lit model.
+    if (process.env.KEEP_SCREENSHOTS) await new Promise((lit) => setTimeout(lit, 1500));
     await screenshot(session, "model-viewer.png", { x: 5, y: 790 });
   } finally {
     await session.end();

@@ -1,6 +1,6 @@
 // One submitted changelist: its header and its files as a virtual list of 52 px rows.
 import "./history.css";
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { describeFiles } from "../describe-files";
 import { field, type FileRecord, type P4Record } from "../file-record";
 import { formatTime } from "../format-time";
@@ -31,6 +31,8 @@ export function HistoryDetail({
   split,
   width,
 }: HistoryDetailProps) {
+  // Read once per detail: a changelist can hold many thousand files and scrolling renders often.
+  const files = useMemo(() => (detail ? describeFiles(detail) : []), [detail]);
   const className = split ? "right histlist" : "right";
   const style = width === undefined ? undefined : { width, flex: "none" };
   if (busy || !detail) {
@@ -44,7 +46,6 @@ export function HistoryDetail({
     );
   }
   const change = field(detail, "change");
-  const files = describeFiles(detail);
   const desc = field(detail, "desc").trim();
   return (
     <div className={className} style={style} data-testid="history-detail">

@@ -147,8 +147,23 @@ describe("HistoryDetail", () => {
   test("a changelist of thousands of files draws only a window of rows", () => {
     const big: P4Record = { change: "9" };
     for (let n = 0; n < 5000; n++) big[`depotFile${n}`] = `//depot/f${n}.txt`;
-    view = render(<HistoryDetail detail={big} busy={false} onOpen={vi.fn()} selected="" split />);
-    expect(view.container.querySelectorAll('[data-testid="history-file"]').length).toBe(16);
+    const shown = render(
+      <HistoryDetail detail={big} busy={false} onOpen={vi.fn()} selected="" split />,
+    );
+    view = shown;
+    const drawn = () =>
+      [...shown.container.querySelectorAll<HTMLElement>('[data-testid="history-file"]')].map(
+        (row) => row.dataset.depot,
+      );
+    expect(drawn()).toHaveLength(16);
+    // Scrolled to row 100 of 500 px: six rows above it and six below the last one in sight.
+    const scroller = shown.container.querySelector<HTMLElement>(".hfiles")!;
+    act(() => {
+      scroller.scrollTop = 100 * 52;
+      scroller.dispatchEvent(new Event("scroll"));
+    });
+    expect(drawn()[0]).toBe("//depot/f94.txt");
+    expect(drawn().at(-1)).toBe("//depot/f115.txt");
   });
 
   test.each([

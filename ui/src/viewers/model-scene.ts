@@ -42,6 +42,11 @@ export interface ModelScene extends SceneHandle {
   dispose: () => void;
 }
 
+// The room is soft, even light: 64 texels a face show it as well as the default 256 do.
+const ENVIRONMENT_SIZE = 64;
+/** Milliseconds between the model's first frame and building its environment. */
+const ENVIRONMENT_DELAY = 1000;
+
 function containerSize(container: HTMLElement): [number, number] {
   return [container.clientWidth || 600, container.clientHeight || 400];
 }
@@ -63,7 +68,17 @@ export function createModelScene(container: HTMLElement): ModelScene {
 
   const scene = new Scene();
   const environment = new PMREMGenerator(renderer);
-  scene.environment = environment.fromScene(new RoomEnvironment(), 0.04).texture;
+  // Prefiltering the room compiles the generator's shaders, which on a software renderer takes
+  // longer than loading and drawing a large model: it runs a moment after the model's first frame,
+  // so the model shows under the two lights at once and takes the studio light a little later.
+  let environmentTask = 0;
+  const buildEnvironment = () => {
+    const room = new RoomEnvironment();
+    scene.environment = environment.fromScene(room, 0.04, 0.1, 100, {
+      size: ENVIRONMENT_SIZE,
+    }).texture;
+    room.dispose();
+  };
 
   const camera = new PerspectiveCamera(50, 1, 0.01, 100_000);
   const key = new DirectionalLight(0xffffff, 2.2);
@@ -96,6 +111,8 @@ export function createModelScene(container: HTMLElement): ModelScene {
     frame = requestAnimationFrame(render);
     controls.update();
     renderer.render(scene, camera);
+    if (model && !environmentTask)
+      environmentTask = window.setTimeout(buildEnvironment, ENVIRONMENT_DELAY);
   });
 
   const setWire = (on: boolean) => {
@@ -163,6 +180,7 @@ export function createModelScene(container: HTMLElement): ModelScene {
     },
     dispose() {
       cancelAnimationFrame(frame);
+      clearTimeout(environmentTask);
       renderer.domElement.removeEventListener("pointerdown", stopTurning);
       controls.dispose();
       environment.dispose();
