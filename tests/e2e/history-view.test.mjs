@@ -115,6 +115,18 @@ await withStandinServer(async (server, home) => {
     assert.deepEqual(await rows(session, "search-result", "data-depot"), [
       "//depot/Source/Hero.cpp",
     ]);
+    // The copy button is a bare glyph: a font of the machine must draw it, or the button is blank.
+    const ink = await session.execute(
+      `const button = document.querySelector(arguments[0]);
+       const canvas = document.createElement("canvas");
+       canvas.width = canvas.height = 40;
+       const context = canvas.getContext("2d");
+       context.font = getComputedStyle(button).font;
+       context.fillText(button.textContent.trim(), 5, 30);
+       return context.getImageData(0, 0, 40, 40).data.filter((v, i) => i % 4 === 3 && v > 0).length;`,
+      byTestId("search-copy"),
+    );
+    assert.ok(ink > 0, "the copy glyph draws nothing");
     await session.type(byTestId("search-input"), "note4");
     await pageCondition(
       session,

@@ -1,6 +1,6 @@
 // Pending cards in the real window: shelve, new description, discard (asked first), unshelve,
 // delete shelf, uncommit; a file bob holds locked is marked, and the server's refusal to submit it
-// shows as the red toast with the server's text.
+// shows as the red toast with the server's text; with the dock open the cards make room.
 import assert from "node:assert/strict";
 import { byTestId, pageCondition } from "./page-screens.mjs";
 import {
@@ -117,4 +117,29 @@ await withMainWindow(async ({ session, as }) => {
     ),
     "3 of 3 selected",
   );
+
+  // With several cards and the dock open, the cards give up height first: a file row and the whole
+  // commit button stay in view above the dock.
+  for (const path of opened) {
+    const made = as("ada", ["change", "-i"], `Change:\tnew\nStatus:\tnew\nDescription:\n\tIdea\n`);
+    as("ada", ["reopen", "-c", made.match(/Change (\d+)/)[1], path]);
+  }
+  as("ada", ["edit", depot(FILES[3])]);
+  await clickWhenShown(session, `${byTestId("refresh")}:not(:disabled)`);
+  await pageCondition(
+    session,
+    "three cards",
+    "return document.querySelectorAll(arguments[0]).length >= 3;",
+    byTestId("pending-card"),
+  );
+  await session.click(byTestId("open-dock"));
+  const place = await pageCondition(
+    session,
+    "the dock open",
+    `const box = (id) => document.querySelector('[data-testid="' + id + '"]')?.getBoundingClientRect();
+     const [dock, commit, list, row] = ["dock", "commit-button", "file-list", "file-row"].map(box);
+     return dock && row && { dock: dock.top, commit: commit.bottom, list: list.bottom, row: row.bottom };`,
+  );
+  assert.ok(place.commit <= place.dock, `commit button under the dock: ${JSON.stringify(place)}`);
+  assert.ok(place.row <= place.list + 1, `no file row in view: ${JSON.stringify(place)}`);
 });

@@ -1,5 +1,5 @@
 // The 3D model viewer in the real window: a unit cube in every format the viewer reads loads
-// with its counts, and a broken file shows its error.
+// with its counts without a word on the page's console, and a broken file shows its error.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -20,6 +20,13 @@ await withStandinServer(async (server, home) => {
 
   const session = await signedIn(server, ws);
   try {
+    await session.execute(
+      `window.consoleNotes = [];
+       for (const level of ["warn", "error"]) {
+         const write = console[level].bind(console);
+         console[level] = (...args) => (window.consoleNotes.push(args.join(" ")), write(...args));
+       }`,
+    );
     // Every model format loads and shows its counts; a broken file shows its error.
     for (const format of MODELS) {
       await open(session, `//depot/Art/cube.${format}`);
@@ -33,6 +40,7 @@ await withStandinServer(async (server, home) => {
       );
       assert.equal(stats[0], "12", `triangles of cube.${format}: ${stats}`);
     }
+    assert.deepEqual(await session.execute("return window.consoleNotes;"), []);
     await open(session, "//depot/Art/broken.glb");
     assert.ok(await textIn(session, byTestId("model-error")));
   } finally {

@@ -6,7 +6,7 @@ import {
   GridHelper,
   Mesh,
   MeshStandardMaterial,
-  PCFSoftShadowMap,
+  PCFShadowMap,
   PerspectiveCamera,
   PlaneGeometry,
   PMREMGenerator,
@@ -62,7 +62,7 @@ export function createModelScene(container: HTMLElement): ModelScene {
   renderer.toneMappingExposure = 1.05;
   renderer.outputColorSpace = SRGBColorSpace;
   renderer.shadowMap.enabled = true;
-  renderer.shadowMap.type = PCFSoftShadowMap;
+  renderer.shadowMap.type = PCFShadowMap;
   renderer.setSize(...containerSize(container));
   container.appendChild(renderer.domElement);
 
