@@ -3,7 +3,6 @@
 // answers as the service would, from a queue the test fills: a reply, an error status with a body,
 // an empty reply or a body that is not JSON.
 import { createServer } from "node:http";
-import { pause } from "./x-display.mjs";
 
 export const reply = (content) => ({
   status: 200,
@@ -53,16 +52,20 @@ export async function startAiStandin(origin) {
       response.end(answer.body);
     });
   });
-  // The origin is fixed by the build, so another run of the tests may hold the port a while.
-  for (let attempt = 0; ; attempt++) {
-    const error = await new Promise((resolve) => {
-      server.once("error", resolve);
-      server.listen(Number(port), hostname, () => resolve(null));
-    });
-    if (!error) break;
-    if (error.code !== "EADDRINUSE" || attempt === 600) throw error;
-    await pause(200);
-  }
+  // The origin is fixed by the build: a port held by something else cannot be traded for another.
+  await new Promise((resolve, reject) => {
+    server.once("error", (error) =>
+      reject(
+        error.code === "EADDRINUSE"
+          ? new Error(
+              `the AI stand-in cannot listen on ${origin}, the origin this build's page calls: ` +
+                "something else holds it (another run of these tests on this build folder?)",
+            )
+          : error,
+      ),
+    );
+    server.listen(Number(port), hostname, resolve);
+  });
   return {
     requests,
     answer: (...queued) => answers.push(...queued),

@@ -26,7 +26,7 @@ export function ExplainStrip({ summary, loading, onForget }: ExplainStripProps) 
           <button
             className="explain-x"
             data-testid="ai-summary-forget"
-            title={translate("Close")}
+            title={translate("Dismiss")}
             onClick={onForget}
           >
             {Icon.cross}

@@ -236,6 +236,7 @@ describe("file summary", () => {
     expect(view.get("ai-summary-text").textContent).toBe("Spawns the hero.");
     expect(fetchMock).toHaveBeenCalledTimes(1);
 
+    expect(view.get("ai-summary-forget").title).toBe("Dismiss");
     click(view.get("ai-summary-forget"));
     expect(view.find("ai-summary-strip")).toBeNull();
     expect(cachedSummary("//g/Src/Hero.cpp")).toBeUndefined();

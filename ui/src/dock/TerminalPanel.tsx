@@ -25,7 +25,7 @@ export function TerminalPanel({
   const [recall, setRecall] = useState(-1);
   const [choice, setChoice] = useState(0);
   const field = useRef<HTMLInputElement>(null);
-  const body = useStickToBottom<HTMLDivElement>([lines, busy]);
+  const body = useStickToBottom<HTMLDivElement>(lines, busy);
   useEffect(() => field.current?.focus(), []);
   // The highlight goes back to the first completion whenever the text changes.
   useEffect(() => setChoice(0), [input]);

@@ -285,6 +285,26 @@ describe("terminal", () => {
     expect(view.container.querySelector(".termsug-i.on")?.textContent).toBe("changes");
   });
 
+  test("the body scrolls to its end when a block comes or ends, not while typing", async () => {
+    const answer = deferred<string>();
+    shell.answer("p4_console", () => answer.promise);
+    open("terminal");
+    const body = view.container.querySelector<HTMLElement>(".termbody")!;
+    Object.defineProperty(body, "scrollHeight", { value: 900, configurable: true });
+    const scrolledBy = (step: () => void) => {
+      body.scrollTop = 0;
+      step();
+      return body.scrollTop;
+    };
+    expect(scrolledBy(() => enter("changes -m 3"))).toBe(900);
+    expect(scrolledBy(() => type(input(), "inf"))).toBe(0);
+    answer.resolve("Change 3 on ...");
+    expect(scrolledBy(() => void 0)).toBe(0);
+    body.scrollTop = 0;
+    await settle();
+    expect(body.scrollTop).toBe(900);
+  });
+
   test("a huge output is capped", async () => {
     shell.answer("p4_console", () => Promise.resolve("x".repeat(2_500_000)));
     open("terminal");
