@@ -56,5 +56,6 @@ await withStandinServer(
       await session.end();
     }
   },
-  { address: "127.0.0.1:16661" },
+  // A fixed port only for the pictures, whose server pill shows it; otherwise any free one.
+  { address: process.env.KEEP_SCREENSHOTS ? "127.0.0.1:16661" : "127.0.0.1:0" },
 );
