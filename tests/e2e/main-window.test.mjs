@@ -39,11 +39,14 @@ await withMainWindow(
     chmodSync(outside, 0o644);
     writeFileSync(outside, "edited outside\n");
     await menuEntry(session, "actions", "Rescan changes");
+    // The new row shows while the scan bar above the list is still up; its leaving moves the rows
+    // up under the pointer, so the ticks are clicked only once it has gone.
     await pageCondition(
       session,
-      "the rescanned file",
-      "return document.querySelectorAll(arguments[0]).length === 4;",
+      "the rescanned file with the scan settled",
+      "return document.querySelectorAll(arguments[0]).length === 4 && !document.querySelector(arguments[1]);",
       byTestId("file-row"),
+      byTestId("scan-bar"),
     );
 
     // Untick two, commit the two others with a summary and a description.
