@@ -44,6 +44,8 @@ await withStandinServer(async (server, home) => {
       await textIn(session, '[data-testid="code-view"] div.diff'),
       /\+\ufeff?\/\/ The hero\./,
     );
+    // Edit is offered once the working file's bytes are known to decode.
+    await shown(session, byTestId("code-edit"));
     await session.click(byTestId("code-edit"));
     assert.equal(
       await session.execute(`return document.querySelector('[data-testid="code-editor"]').value;`),
