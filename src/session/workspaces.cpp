@@ -1,9 +1,9 @@
 #include <utility>
 
-#include "core/info_record.h"
 #include "core/p4_runner.h"
-#include "core/server_trust.h"
-#include "core/session_commands.h"
+#include "session/info_record.h"
+#include "session/server_trust.h"
+#include "session/workspaces.h"
 
 namespace keep {
 

@@ -2,14 +2,14 @@
 #include <string>
 #include <utility>
 
-#include "core/info_record.h"
 #include "core/p4_command.h"
-#include "core/p4_input.h"
 #include "core/p4_output.h"
 #include "core/p4_runner.h"
-#include "core/server_trust.h"
-#include "core/session_commands.h"
 #include "core/text.h"
+#include "session/info_record.h"
+#include "session/login.h"
+#include "session/p4_input.h"
+#include "session/server_trust.h"
 
 namespace keep {
 

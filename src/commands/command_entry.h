@@ -20,8 +20,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/command_args.h"
 #include "core/app_state.h"
-#include "core/command_args.h"
 #include "core/command_result.h"
 
 namespace keep {

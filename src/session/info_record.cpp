@@ -1,4 +1,4 @@
-#include "core/info_record.h"
+#include "session/info_record.h"
 
 namespace keep {
 

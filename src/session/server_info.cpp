@@ -1,6 +1,6 @@
-#include "core/info_record.h"
+#include "session/server_info.h"
 #include "core/p4_runner.h"
-#include "core/session_commands.h"
+#include "session/info_record.h"
 
 namespace keep {
 

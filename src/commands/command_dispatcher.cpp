@@ -1,9 +1,9 @@
-#include "core/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 
 #include <utility>
 
-#include "core/command_frame.h"
-#include "core/command_table.h"
+#include "commands/command_frame.h"
+#include "commands/command_table.h"
 
 namespace keep {
 

@@ -1,12 +1,12 @@
-#include "core/changelist.h"
+#include "session/changelist.h"
 
 #include <optional>
 #include <string_view>
 
 #include "core/p4_command.h"
-#include "core/p4_input.h"
 #include "core/p4_output.h"
 #include "core/text.h"
+#include "session/p4_input.h"
 
 namespace keep {
 

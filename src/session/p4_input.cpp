@@ -1,4 +1,4 @@
-#include "core/p4_input.h"
+#include "session/p4_input.h"
 
 #include <utility>
 

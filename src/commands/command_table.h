@@ -4,7 +4,7 @@
 #include <span>
 #include <string_view>
 
-#include "core/command_entry.h"
+#include "commands/command_entry.h"
 
 namespace keep {
 

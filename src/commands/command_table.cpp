@@ -1,10 +1,8 @@
-#include "core/command_table.h"
+#include "commands/command_table.h"
 
 #include <array>
 #include <vector>
 
-#include "core/console.h"
-#include "core/session_commands.h"
 #include "perforce/annotate_diff.h"
 #include "perforce/commit.h"
 #include "perforce/description.h"
@@ -22,6 +20,10 @@
 #include "perforce/sync.h"
 #include "perforce/undo_change.h"
 #include "perforce/users_groups.h"
+#include "session/console.h"
+#include "session/login.h"
+#include "session/server_info.h"
+#include "session/workspaces.h"
 #include "tools/commands.h"
 
 namespace keep {

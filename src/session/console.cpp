@@ -1,4 +1,4 @@
-#include "core/console.h"
+#include "session/console.h"
 
 #include <optional>
 

@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "commands/command_dispatcher.h"
+#include "commands/command_entry.h"
 #include "core/app_state.h"
-#include "core/command_dispatcher.h"
-#include "core/command_entry.h"
 
 namespace keep {
 
