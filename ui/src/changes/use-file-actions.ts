@@ -1,4 +1,4 @@
-// What the Changes list does to files: discard, revert the viewed one, lock, move, and its menu.
+// What the Changes list does to files: discard, revert all or the viewed one, lock, move, and its menu.
 import type { MouseEvent as ReactMouseEvent } from "react";
 import type { ContextMenuItem } from "../shared/ContextMenu";
 import { field, type FileRecord, type P4Record } from "../shared/file-record";
@@ -45,6 +45,21 @@ export function useFileActions(frame: FrameServices) {
       danger: true,
     });
     if (confirmed) await revertConfirmed(paths, translate("Discarded: {name}", { name }));
+  };
+
+  const revertAll = async (records: FileRecord[]) => {
+    const paths = depotPaths(records);
+    if (paths.length === 0) return;
+    const confirmed = await askConfirm({
+      title: translate("Revert all changes?"),
+      body: translate(
+        "Edits in all {n} files will be undone. Local changes are lost permanently.",
+        { n: paths.length },
+      ),
+      confirm: translate("Revert all"),
+      danger: true,
+    });
+    if (confirmed) await revertConfirmed(paths, translate("All changes reverted."));
   };
 
   const revertFile = async (record: FileRecord) => {
@@ -160,5 +175,5 @@ export function useFileActions(frame: FrameServices) {
     frame.openContextMenu(event, fileMenuItems(targets, rows[index]?.depotFile ?? "", pending));
   };
 
-  return { discardFiles, revertFile, setLock, moveToChangelist, openFileMenu };
+  return { discardFiles, revertAll, revertFile, setLock, moveToChangelist, openFileMenu };
 }

@@ -66,6 +66,43 @@ describe("refresh", () => {
     expect((view.get("refresh") as HTMLButtonElement).disabled).toBe(false);
   });
 
+  test("a refresh whose changelists or conflicts answer after a newer refresh's changes nothing", async () => {
+    await settle();
+    const cards = () =>
+      [...view.container.querySelectorAll('[data-testid="pending-card"]')].map((card) =>
+        card.getAttribute("data-change"),
+      );
+    const newer = () => {
+      shell.answer("p4_changes", () => Promise.resolve([{ change: "7", desc: "Newer" }]));
+      shell.answer("p4_resolve_list", () =>
+        Promise.resolve([{ clientFile: "/w/A.cpp", fromFile: "//depot/Game/A.cpp" }]),
+      );
+      press(document, { code: "F5" });
+    };
+    // The older refresh's conflicts arrive last.
+    const oldConflicts = deferred<unknown>();
+    shell.answer("p4_resolve_list", () => oldConflicts.promise);
+    click(view.get("refresh"));
+    await settle();
+    newer();
+    await settle();
+    oldConflicts.resolve([]);
+    await settle();
+    expect(cards()).toEqual(["7"]);
+    expect(view.find("conflict-banner")).not.toBeNull();
+    // The older refresh's changelists arrive last.
+    const oldChanges = deferred<unknown>();
+    shell.answer("p4_changes", () => oldChanges.promise);
+    click(view.get("refresh"));
+    await settle();
+    newer();
+    await settle();
+    oldChanges.resolve([]);
+    await settle();
+    expect(cards()).toEqual(["7"]);
+    expect(view.find("conflict-banner")).not.toBeNull();
+  });
+
   test("an unticked file stays unticked, a new one comes ticked, and a failure keeps the list", async () => {
     await settle();
     click(tickOf(0));

@@ -7,7 +7,7 @@ import { ConflictBanner, OfflineBanner } from "./Banners";
 import { ChangesTab } from "../changes/ChangesTab";
 import { CommitBox } from "../changes/CommitBox";
 import { ConfirmDialog } from "../shared/ConfirmDialog";
-import { ContextMenu, type ContextMenuItem } from "../shared/ContextMenu";
+import { ContextMenu } from "../shared/ContextMenu";
 import {
   CommitAiPlace,
   DockPlace,
@@ -26,9 +26,8 @@ import {
   useHistory,
   type HistoryState,
 } from "./history-places";
-import { Icon } from "../shared/icons";
 import type { LanguageCode } from "../shared/language";
-import { mainMenus } from "./main-menus";
+import { cardMenu, folderMenu, mainMenus, workspaceMenu } from "./main-menus";
 import { MenuBar } from "./MenuBar";
 import { NativeApi } from "../shared/native-api";
 import { PendingBlock } from "../changes/PendingBlock";
@@ -51,7 +50,9 @@ import { useLatestChangePoll } from "./use-latest-change-poll";
 import { useLogList } from "./use-log-list";
 import { usePaneWidths } from "./use-pane-widths";
 import { useProjectFiles } from "./use-project-files";
+import { useConflicts } from "./use-conflicts";
 import { useRefreshCycle } from "./use-refresh-cycle";
+import { useWorkingFolder, useWorkspaceChoice } from "./use-workspace-choice";
 import { useToast } from "./use-toast";
 import { useTransfer } from "./use-transfer";
 import {
@@ -63,7 +64,7 @@ import {
 } from "./viewer-places";
 import { failureText } from "../shared/failure-text";
 import { confirmDiscardEdits, hasUnsavedEdits } from "../viewers/unsaved-edits";
-import { visibleFiles } from "../changes/changes-rules";
+import { filterChangeKeepsView, rowClickKeepsView, rowMenuKeepsView } from "./edit-guard-rules";
 
 export interface MainWindowProps {
   info: P4Record;
@@ -98,20 +99,32 @@ export function MainWindow(props: MainWindowProps) {
   const historyRef = useRef<HistoryState | null>(null);
   const loadHistory = (folder?: string) => historyRef.current?.loadHistory(folder);
 
+  const working = useWorkingFolder(info);
+  const { workingFolder } = working;
   const cycle = useRefreshCycle({
+    info,
+    tab,
+    folder: working.folder,
+    showToast,
+    applyOpened: changes.applyOpened,
+  });
+  const { busy, refresh } = cycle;
+  const choice = useWorkspaceChoice({
     info,
     session,
     tab,
+    working,
+    refresh,
+    setBusy: cycle.setBusy,
     onInfo: props.onInfo,
     onSession: props.onSession,
     showToast,
     setModal,
-    applyOpened: changes.applyOpened,
     clearPrimaryRow: changes.clearPrimaryRow,
     loadHistory,
     clearHistory: () => historyRef.current?.clear(),
   });
-  const { workingFolder, busy, refresh } = cycle;
+  const conflicts = useConflicts({ setConflicts: cycle.setConflicts, refresh, showToast });
   const { projectFile, solutionPath } = useProjectFiles(workingFolder);
   const offline = useLatestChangePoll({
     workingFolder,
@@ -190,31 +203,6 @@ export function MainWindow(props: MainWindowProps) {
       if (next === "history") loadHistory(workingFolder);
     });
 
-  const revertAll = async () => {
-    const files = changes.openedFiles.map((r) => r.depotFile ?? "").filter((p) => p !== "");
-    if (files.length === 0) return;
-    const confirmed = await dialogs.askConfirm({
-      title: translate("Revert all changes?"),
-      body: translate(
-        "Edits in all {n} files will be undone. Local changes are lost permanently.",
-        { n: files.length },
-      ),
-      confirm: translate("Revert all"),
-      danger: true,
-    });
-    if (!confirmed) return;
-    cycle.setBusy(true);
-    try {
-      await NativeApi.revert(files);
-    } catch (error) {
-      showToast(failureText(error), true);
-      cycle.setBusy(false);
-      return;
-    }
-    showToast(translate("All changes reverted."));
-    await refresh();
-  };
-
   const launchUnreal = async () => {
     try {
       await NativeApi.launchFile(projectFile);
@@ -224,7 +212,7 @@ export function MainWindow(props: MainWindowProps) {
     }
   };
 
-  const browseRoot = () => void cycle.browseFolder("");
+  const browseRoot = () => void choice.browseFolder("");
   useFrameKeys({
     log: () => toggleDock("log"),
     terminal: () => toggleDock("terminal"),
@@ -236,68 +224,32 @@ export function MainWindow(props: MainWindowProps) {
   });
 
   const workspace = field(info, "clientName");
-  const workspaceMenu: ContextMenuItem[] = [
-    {
-      label: translate("Open in Explorer"),
-      act: () => frame.revealInExplorer(field(info, "clientRoot")),
-    },
-    { label: translate("Switch workspace…"), act: () => void cycle.openWorkspaceList() },
-    {
-      label: translate("Copy name"),
-      act: () => frame.copyText(workspace, translate("Workspace name")),
-    },
-  ];
-  const folderMenu: ContextMenuItem[] = [
-    ...(projectFile
-      ? [
-          {
-            label: translate("Launch Unreal Engine"),
-            icon: Icon.ue,
-            act: () => void launchUnreal(),
-          },
-        ]
-      : []),
-    ...(solutionPath
-      ? [{ label: translate("Build Solution (.sln)"), icon: Icon.hammer, act: build.startBuild }]
-      : []),
-    {
-      label: translate("Open in Explorer"),
-      act: () => frame.revealInExplorer(workingFolder || field(info, "clientRoot")),
-    },
-    { label: translate("Choose another folder…"), act: browseRoot },
-    {
-      label: translate("Copy path"),
-      act: () => frame.copyText(workingFolder || "//…", translate("Path")),
-    },
-  ];
-  const cardMenu = (record: P4Record, files: typeof changes.openedFiles): ContextMenuItem[] => {
+  const toolbarWorkspaceMenu = workspaceMenu({
+    workspace,
+    reveal: () => frame.revealInExplorer(field(info, "clientRoot")),
+    openWorkspaceList: () => void choice.openWorkspaceList(),
+    copyName: () => frame.copyText(workspace, translate("Workspace name")),
+  });
+  const toolbarFolderMenu = folderMenu({
+    hasProject: projectFile !== "",
+    hasSolution: solutionPath !== "",
+    launchUnreal: () => void launchUnreal(),
+    startBuild: build.startBuild,
+    reveal: () => frame.revealInExplorer(workingFolder || field(info, "clientRoot")),
+    browseRoot,
+    copyPath: () => frame.copyText(workingFolder || "//…", translate("Path")),
+  });
+  const menuOfCard = (record: P4Record, files: typeof changes.openedFiles) => {
     const change = field(record, "change");
-    return [
-      { label: translate("Edit description"), act: () => commit.editDescription(record) },
-      {
-        label: translate("Shelve (share on server)"),
-        icon: Icon.shelf,
-        act: () => void commit.shelveChangelist(change),
-      },
-      {
-        label: translate("Unshelve into workspace"),
-        act: () => void commit.unshelveChangelist(change),
-      },
-      {
-        label: translate("Delete shelved files"),
-        danger: true,
-        act: () => void commit.deleteShelvedFiles(change),
-      },
-      {
-        label: translate("Uncommit (back to working)"),
-        act: () => void commit.uncommitFiles(files),
-      },
-      {
-        label: translate("Discard changes · {n} files", { n: files.length }),
-        danger: true,
-        act: () => void fileActions.discardFiles(files),
-      },
-    ];
+    return cardMenu({
+      fileCount: files.length,
+      editDescription: () => commit.editDescription(record),
+      shelve: () => void commit.shelveChangelist(change),
+      unshelve: () => void commit.unshelveChangelist(change),
+      deleteShelved: () => void commit.deleteShelvedFiles(change),
+      uncommit: () => void commit.uncommitFiles(files),
+      discard: () => void fileActions.discardFiles(files),
+    });
   };
 
   const menus = mainMenus({
@@ -306,7 +258,7 @@ export function MainWindow(props: MainWindowProps) {
     conflicts: cycle.conflicts.length,
     hasProject: projectFile !== "",
     hasSolution: solutionPath !== "",
-    openWorkspaceList: () => void cycle.openWorkspaceList(),
+    openWorkspaceList: () => void choice.openWorkspaceList(),
     browseRoot,
     disconnect: props.onDisconnect,
     refresh: () => void refresh(),
@@ -314,8 +266,8 @@ export function MainWindow(props: MainWindowProps) {
     getLatest: () => void commit.getLatest(),
     commit: () => void commit.commitTicked(),
     submitAll: () => void commit.submitAll(),
-    openResolve: () => cycle.setResolveOpen(true),
-    revertAll: () => void revertAll(),
+    openResolve: () => conflicts.setResolveOpen(true),
+    revertAll: () => void fileActions.revertAll(changes.openedFiles),
     toggleDock,
     openSearch: () => setModal({ kind: "search" }),
     startBuild: build.startBuild,
@@ -347,10 +299,10 @@ export function MainWindow(props: MainWindowProps) {
         workingFolder={workingFolder}
         busy={busy}
         pendingCount={cycle.pendingChanges.length}
-        workspaceMenu={workspaceMenu}
-        folderMenu={folderMenu}
+        workspaceMenu={toolbarWorkspaceMenu}
+        folderMenu={toolbarFolderMenu}
         openContextMenu={dialogs.openContextMenu}
-        onWorkspace={() => void cycle.openWorkspaceList()}
+        onWorkspace={() => void choice.openWorkspaceList()}
         onFolder={browseRoot}
         onGetLatest={() => void commit.getLatest()}
         onSubmitAll={() => void commit.submitAll()}
@@ -358,7 +310,10 @@ export function MainWindow(props: MainWindowProps) {
       />
       {offline && <OfflineBanner />}
       {tab === "changes" && cycle.conflicts.length > 0 && (
-        <ConflictBanner count={cycle.conflicts.length} onOpen={() => cycle.setResolveOpen(true)} />
+        <ConflictBanner
+          count={cycle.conflicts.length}
+          onOpen={() => conflicts.setResolveOpen(true)}
+        />
       )}
       <main className="main">
         <section className="left">
@@ -384,16 +339,11 @@ export function MainWindow(props: MainWindowProps) {
               changes={{
                 ...changes,
                 clickRow: (index, event) =>
-                  changes.rows[index]?.depotFile === changes.viewedFile?.depotFile
+                  rowClickKeepsView(changes.rows, index, changes.viewedFile)
                     ? changes.clickRow(index, event)
                     : keepEdits(() => changes.clickRow(index, event)),
-                // The viewed row is kept by number while the filter changes, so it may show
-                // another file.
                 setFilterText: (text) =>
-                  changes.heldFile ||
-                  changes.cardFile ||
-                  visibleFiles(changes.defaultFiles, text)[changes.primaryRow ?? -1]?.depotFile ===
-                    changes.viewedFile?.depotFile
+                  filterChangeKeepsView({ ...changes, text, viewed: changes.viewedFile })
                     ? changes.setFilterText(text)
                     : keepEdits(() => changes.setFilterText(text)),
               }}
@@ -414,11 +364,11 @@ export function MainWindow(props: MainWindowProps) {
                     cycle.pendingChanges,
                   );
                 };
-                // A right-click outside the selection shows that row, unless a card file is shown.
-                const keepsView =
-                  changes.selectedRows.has(index) ||
-                  (!changes.heldFile && changes.cardFile !== null) ||
-                  changes.rows[index]?.depotFile === changes.viewedFile?.depotFile;
+                const keepsView = rowMenuKeepsView({
+                  ...changes,
+                  index,
+                  viewed: changes.viewedFile,
+                });
                 if (keepsView || !hasUnsavedEdits()) return openMenu();
                 event.preventDefault();
                 keepEdits(openMenu);
@@ -434,7 +384,7 @@ export function MainWindow(props: MainWindowProps) {
                     onPickFile={(file) => keepEdits(() => changes.pickCardFile(file))}
                     onSubmit={(change) => void commit.submitChangelist(change)}
                     onSubmitAll={() => void commit.submitAll()}
-                    menuOf={cardMenu}
+                    menuOf={menuOfCard}
                     openContextMenu={dialogs.openContextMenu}
                   />
                 )
@@ -510,9 +460,9 @@ export function MainWindow(props: MainWindowProps) {
           editorId={editors.editorId}
           onPickEditor={editors.pickEditor}
           onClose={closeModal}
-          onPickWorkspace={(name) => void cycle.switchWorkspace(name)}
-          onBrowse={(path) => void cycle.browseFolder(path)}
-          onChoose={cycle.chooseFolder}
+          onPickWorkspace={(name) => void choice.switchWorkspace(name)}
+          onBrowse={(path) => void choice.browseFolder(path)}
+          onChoose={choice.chooseFolder}
           onDisconnect={props.onDisconnect}
           settingsExtra={<SettingsAiRowPlace frame={frame} />}
         />
@@ -525,12 +475,12 @@ export function MainWindow(props: MainWindowProps) {
       {modal?.kind === "diff" && (
         <DiffDialogPlace title={modal.title} text={modal.text} onClose={closeModal} />
       )}
-      {cycle.resolveOpen && (
+      {conflicts.resolveOpen && (
         <ResolveDialogPlace
           frame={frame}
           conflicts={cycle.conflicts}
-          onResolve={cycle.resolveConflicts}
-          onClose={() => cycle.setResolveOpen(false)}
+          onResolve={conflicts.resolveConflicts}
+          onClose={() => conflicts.setResolveOpen(false)}
         />
       )}
       {dialogs.confirmation && (

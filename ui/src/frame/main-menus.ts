@@ -1,5 +1,8 @@
-// The entries of the title bar's menus, in their order, with their key hints.
+// The entries of the title bar's menus, in their order, with their key hints, and the menus of the
+// toolbar's workspace and folder buttons and of a pending changelist's card.
+import type { ContextMenuItem } from "../shared/ContextMenu";
 import type { DockTab } from "./frame-services";
+import { Icon } from "../shared/icons";
 import type { Menu, MenuEntry } from "./MenuBar";
 import { translate } from "../shared/translate";
 
@@ -95,6 +98,70 @@ export function mainMenus(a: MenuActions): Menu[] {
     {
       title: "Help",
       entries: [{ label: translate("About"), testId: "open-about", act: a.openAbout }],
+    },
+  ];
+}
+
+export interface WorkspaceMenuActions {
+  workspace: string;
+  reveal: () => void;
+  openWorkspaceList: () => void;
+  copyName: () => void;
+}
+
+export function workspaceMenu(a: WorkspaceMenuActions): ContextMenuItem[] {
+  return [
+    { label: translate("Open in Explorer"), act: a.reveal },
+    { label: translate("Switch workspace…"), act: a.openWorkspaceList },
+    { label: translate("Copy name"), act: a.copyName },
+  ];
+}
+
+export interface FolderMenuActions {
+  hasProject: boolean;
+  hasSolution: boolean;
+  launchUnreal: () => void;
+  startBuild: () => void;
+  reveal: () => void;
+  browseRoot: () => void;
+  copyPath: () => void;
+}
+
+export function folderMenu(a: FolderMenuActions): ContextMenuItem[] {
+  return [
+    ...(a.hasProject
+      ? [{ label: translate("Launch Unreal Engine"), icon: Icon.ue, act: a.launchUnreal }]
+      : []),
+    ...(a.hasSolution
+      ? [{ label: translate("Build Solution (.sln)"), icon: Icon.hammer, act: a.startBuild }]
+      : []),
+    { label: translate("Open in Explorer"), act: a.reveal },
+    { label: translate("Choose another folder…"), act: a.browseRoot },
+    { label: translate("Copy path"), act: a.copyPath },
+  ];
+}
+
+export interface CardMenuActions {
+  fileCount: number;
+  editDescription: () => void;
+  shelve: () => void;
+  unshelve: () => void;
+  deleteShelved: () => void;
+  uncommit: () => void;
+  discard: () => void;
+}
+
+export function cardMenu(a: CardMenuActions): ContextMenuItem[] {
+  return [
+    { label: translate("Edit description"), act: a.editDescription },
+    { label: translate("Shelve (share on server)"), icon: Icon.shelf, act: a.shelve },
+    { label: translate("Unshelve into workspace"), act: a.unshelve },
+    { label: translate("Delete shelved files"), danger: true, act: a.deleteShelved },
+    { label: translate("Uncommit (back to working)"), act: a.uncommit },
+    {
+      label: translate("Discard changes · {n} files", { n: a.fileCount }),
+      danger: true,
+      act: a.discard,
     },
   ];
 }

@@ -1,74 +1,56 @@
-// Keeps the window in step with the workspace: opened files, pending changelists, files others hold,
-// conflicts, the working folder and the workspace. Only the newest refresh applies its answers.
-import { useCallback, useEffect, useRef, useState } from "react";
-import { field, type FileRecord, type P4Record, type SavedSession } from "../shared/file-record";
-import type { Modal, Tab } from "./frame-services";
+// Keeps the window in step with the workspace: opened files, pending changelists, files others hold
+// and conflicts. Only the newest refresh applies its answers, every one of them.
+import { useCallback, useEffect, useRef, useState, type MutableRefObject } from "react";
+import { field, type FileRecord, type P4Record } from "../shared/file-record";
+import type { Tab } from "./frame-services";
 import { NativeApi } from "../shared/native-api";
 import { heldByOthers as othersOf, type HeldBy } from "./opened-rules";
-import { loadScope, saveScope } from "../connect/session-store";
 import { translate } from "../shared/translate";
 import { failureText } from "../shared/failure-text";
 
 export interface RefreshCycleInput {
   info: P4Record;
-  session: SavedSession | null;
   tab: Tab;
-  onInfo: (info: P4Record) => void;
-  onSession: (session: SavedSession) => void;
+  /** The working folder that refreshes naming no folder take. */
+  folder: MutableRefObject<string>;
   showToast: (text: string, error?: boolean) => void;
-  setModal: (modal: Modal | null) => void;
   applyOpened: (files: FileRecord[]) => void;
-  clearPrimaryRow: () => void;
-  loadHistory: (folder?: string) => void;
-  clearHistory: () => void;
 }
 
 export function useRefreshCycle(input: RefreshCycleInput) {
   const live = useRef(input);
   live.current = input;
-  const [workingFolder, setWorkingFolder] = useState(() =>
-    loadScope(field(input.info, "clientName")),
-  );
-  // Read by refreshes that name no folder; set together with the state, so that a refresh started
-  // before the next render (a focus refresh right after a choice) already takes the new folder.
-  const folderRef = useRef(workingFolder);
-  const enterFolder = useCallback((folder: string) => {
-    folderRef.current = folder;
-    setWorkingFolder(folder);
-  }, []);
   const [pendingChanges, setPendingChanges] = useState<P4Record[]>([]);
   const [heldByOthers, setHeldByOthers] = useState<Map<string, HeldBy>>(() => new Map());
   const [conflicts, setConflicts] = useState<FileRecord[]>([]);
-  const [resolveOpen, setResolveOpen] = useState(false);
   const [busy, setBusy] = useState(false);
   const [scanning, setScanning] = useState(false);
   const generation = useRef(0);
 
-  const loadOthers = useCallback(async (folder: string, g: number) => {
-    const { info } = live.current;
-    try {
-      const records = await NativeApi.openedAll(folder);
-      // An answer for a folder that a newer refresh has left behind is stale.
-      if (g === generation.current) {
-        setHeldByOthers(othersOf(records, field(info, "userName"), field(info, "clientName")));
+  // The rest of a refresh once its files are in: each answer is dropped when a newer refresh started.
+  const applyAnswer = useCallback(async (files: FileRecord[], folder: string, g: number) => {
+    const newest = () => g === generation.current;
+    live.current.applyOpened(files);
+    const pending = await NativeApi.changes().catch(() => []);
+    if (!newest()) return;
+    setPendingChanges(pending);
+    void (async () => {
+      const { info } = live.current;
+      try {
+        const records = await NativeApi.openedAll(folder);
+        if (newest()) {
+          setHeldByOthers(othersOf(records, field(info, "userName"), field(info, "clientName")));
+        }
+      } catch {
+        // The map stays as it was.
       }
-    } catch {
-      // The map stays as it was.
-    }
-    setConflicts(await NativeApi.resolveList().catch(() => []));
+      const left = await NativeApi.resolveList().catch(() => []);
+      if (newest()) setConflicts(left);
+    })();
   }, []);
 
-  const applyAnswer = useCallback(
-    async (files: FileRecord[], folder: string, g: number) => {
-      live.current.applyOpened(files);
-      setPendingChanges(await NativeApi.changes().catch(() => []));
-      void loadOthers(folder, g);
-    },
-    [loadOthers],
-  );
-
   const refresh = useCallback(
-    async (folder: string = folderRef.current, scan = false) => {
+    async (folder: string = live.current.folder.current, scan = false) => {
       const g = ++generation.current;
       const newest = () => g === generation.current;
       setBusy(true);
@@ -93,7 +75,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
     [applyAnswer],
   );
 
-  const rescan = useCallback(() => refresh(folderRef.current, true), [refresh]);
+  const rescan = useCallback(() => refresh(live.current.folder.current, true), [refresh]);
 
   // Mount: the first refresh. Focus: a refresh while the Changes tab is shown.
   useEffect(() => {
@@ -129,101 +111,17 @@ export function useRefreshCycle(input: RefreshCycleInput) {
     [refresh],
   );
 
-  const openWorkspaceList = useCallback(async () => {
-    const { session, info, showToast, setModal } = live.current;
-    if (!session) {
-      showToast(translate("No session data for the workspace list"), true);
-      return;
-    }
-    try {
-      const items = await NativeApi.clients(session.server, session.user);
-      setModal({ kind: "workspaces", items, current: field(info, "clientName") });
-    } catch (error) {
-      showToast(failureText(error), true);
-    }
-  }, []);
-
-  const switchWorkspace = useCallback(
-    async (name: string) => {
-      const { session, showToast, setModal, onInfo, onSession } = live.current;
-      setModal(null);
-      setBusy(true);
-      try {
-        onInfo(await NativeApi.switchClient(name));
-      } catch (error) {
-        showToast(failureText(error), true);
-        setBusy(false);
-        return;
-      }
-      if (session) onSession({ ...session, client: name });
-      const folder = loadScope(name);
-      enterFolder(folder);
-      await refresh(folder);
-      live.current.showToast(translate("Active workspace: {c}", { c: name }));
-    },
-    [refresh, enterFolder],
-  );
-
-  const browseFolder = useCallback(async (path: string) => {
-    try {
-      const dirs = await NativeApi.dirs(path);
-      live.current.setModal({ kind: "scope", path, dirs });
-    } catch (error) {
-      live.current.showToast(failureText(error), true);
-    }
-  }, []);
-
-  const chooseFolder = useCallback(
-    (path: string) => {
-      const { info, setModal, clearHistory, clearPrimaryRow, tab, loadHistory } = live.current;
-      setModal(null);
-      enterFolder(path);
-      saveScope(field(info, "clientName"), path);
-      clearHistory();
-      clearPrimaryRow();
-      void refresh(path);
-      if (tab === "history") loadHistory(path);
-    },
-    [refresh, enterFolder],
-  );
-
-  const resolveConflicts = useCallback(
-    async (mode: string, file = "") => {
-      try {
-        await NativeApi.resolveFile(file, mode);
-        const left = await NativeApi.resolveList();
-        setConflicts(left);
-        if (left.length === 0) {
-          setResolveOpen(false);
-          live.current.showToast(translate("All conflicts resolved."));
-        }
-      } catch (error) {
-        live.current.showToast(failureText(error), true);
-        return;
-      }
-      await refresh();
-    },
-    [refresh],
-  );
-
   return {
-    workingFolder,
     pendingChanges,
     heldByOthers,
     conflicts,
-    resolveOpen,
-    setResolveOpen,
+    setConflicts,
     busy,
     setBusy,
     scanning,
     refresh,
     rescan,
     reconcileDropped,
-    openWorkspaceList,
-    switchWorkspace,
-    browseFolder,
-    chooseFolder,
-    resolveConflicts,
   };
 }
 
