@@ -16,7 +16,7 @@ const { launch, privateHome } = await import("../../tests/e2e/keep-driver.mjs");
 const { withStandinServer } = await import(
   "../../tests/e2e/standin-server.mjs"
 );
-const { byTestId, nextScreen, pageCondition } = await import(
+const { connectTo, nextScreen } = await import(
   "../../tests/e2e/page-screens.mjs"
 );
 
@@ -171,16 +171,12 @@ await withStandinServer(async (server, serverHome) => {
   const main = await launch(server.env, signedIn.path);
   try {
     await nextScreen(main);
-    await main.type(byTestId("connect-server"), server.port);
-    await main.type(byTestId("connect-user"), "ada");
-    await main.type(`input${byTestId("connect-workspace")}`, "ada-main");
-    await main.type(byTestId("connect-password"), password);
-    await main.click(byTestId("connect-submit"));
-    await pageCondition(
-      main,
-      "the main window",
-      `return !!document.querySelector('[data-testid="main-window"]');`,
-    );
+    await connectTo(main, {
+      server: server.port,
+      user: "ada",
+      client: "ada-main",
+      password,
+    });
     await pause(idleMs);
     const idle = report(
       "corvane-keep at an idle main window",

@@ -3,7 +3,7 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { launch } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
+import { connectTo } from "./page-screens.mjs";
 
 export const password = "keep-e2e-pass";
 
@@ -36,18 +36,7 @@ export async function signedIn(server, ws, env = {}) {
   server.p4(ws.user, ["logout"]);
   const session = await launch({ ...server.env, ...env });
   try {
-    if ((await nextScreen(session)) === "connect-screen") {
-      await session.type(byTestId("connect-server"), server.port);
-      await session.type(byTestId("connect-user"), ws.user);
-      await session.type(`input${byTestId("connect-workspace")}`, ws.name);
-      await session.type(byTestId("connect-password"), password);
-      await session.click(byTestId("connect-submit"));
-      await pageCondition(
-        session,
-        "the main window",
-        "return !!document.querySelector('[data-testid=\"main-window\"]');",
-      );
-    }
+    await connectTo(session, { server: server.port, user: ws.user, client: ws.name, password });
     return session;
   } catch (error) {
     await session.end();

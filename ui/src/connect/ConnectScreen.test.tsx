@@ -60,20 +60,56 @@ describe("workspace list", () => {
     await settle();
   });
 
-  test("leaving the User field lists again; a failure keeps the earlier list", async () => {
+  const leave = (id: string) =>
+    act(() => input(id).dispatchEvent(new FocusEvent("focusout", { bubbles: true })));
+
+  test("a failed listing for the same server and user keeps their list", async () => {
     shell.answer("p4_clients", () => Promise.resolve(WORKSPACES));
     mount();
     await settle();
     shell.answer("p4_clients", () => Promise.reject("Connect to server failed"));
-    type(input("connect-user"), "bob");
-    act(() => input("connect-user").dispatchEvent(new FocusEvent("focusout", { bubbles: true })));
+    leave("connect-user");
     await settle();
-    expect(shell.calls.at(-1)).toEqual({
-      command: "p4_clients",
-      args: { port: "ssl:h:1666", user: "bob" },
-    });
+    expect(shell.calls).toHaveLength(2);
     expect(workspaceTrigger().textContent).toContain("ann-ws");
     expect(view.container.textContent).not.toContain("Connect to server failed");
+  });
+
+  test.each([
+    ["server", "connect-server", "ssl:other:1666", { port: "ssl:other:1666", user: "ann" }],
+    ["user", "connect-user", "bob", { port: "ssl:h:1666", user: "bob" }],
+  ])(
+    "a new %s drops the list: the text field returns until the new pair lists",
+    async (_what, id, value, asked) => {
+      shell.answer("p4_clients", () => Promise.resolve(WORKSPACES));
+      mount();
+      await settle();
+      shell.answer("p4_clients", () => Promise.reject("Password must be set"));
+      type(input(id), value);
+      expect(workspaceTrigger().tagName).toBe("INPUT");
+      expect(input("connect-workspace").value).toBe("ann-ws");
+      leave(id);
+      await settle();
+      expect(shell.calls.at(-1)).toEqual({ command: "p4_clients", args: asked });
+      type(input("connect-workspace"), "typed-ws");
+      expect(input("connect-workspace").value).toBe("typed-ws");
+
+      shell.answer("p4_clients", () => Promise.resolve([{ client: "other-ws", Root: "/o" }]));
+      leave(id);
+      await settle();
+      expect(workspaceTrigger().tagName).toBe("BUTTON");
+    },
+  );
+
+  test("a listing that answers after the server changed is dropped", async () => {
+    const late = deferred<P4Record[]>();
+    shell.answer("p4_clients", () => late.promise);
+    mount();
+    type(input("connect-server"), "ssl:other:1666");
+    late.resolve(WORKSPACES);
+    await settle();
+    expect(workspaceTrigger().tagName).toBe("INPUT");
+    expect(input("connect-workspace").value).toBe("");
   });
 
   test("without workspaces the field is a text input with its hint", async () => {

@@ -1,5 +1,5 @@
 // Sign-in: server, user, password and a workspace chosen from the server's list.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { DEFAULT_SERVER, DEFAULT_USER } from "./connect-defaults";
 import { Dropdown } from "../shared/Dropdown";
 import { field, type P4Record, type SavedSession } from "../shared/file-record";
@@ -21,14 +21,20 @@ export function ConnectScreen({ light, onToggleTheme, initial, onDone }: Connect
   const [user, setUser] = useState(initial?.user || DEFAULT_USER);
   const [password, setPassword] = useState("");
   const [client, setClient] = useState(initial?.client ?? "");
+  // The list belongs to the server and user it was listed for.
   const [workspaces, setWorkspaces] = useState<P4Record[]>([]);
+  const pair = useRef({ server, user });
+  pair.current = { server, user };
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
 
-  // A failed listing keeps the previous list: the user can still type a name.
+  // A failed listing keeps the list of the same server and user; the user can still type a name.
+  // An answer for a server or user that has changed since is dropped.
   const listWorkspaces = () => {
+    const asked = { server, user };
     NativeApi.clients(server, user).then(
       (records) => {
+        if (asked.server !== pair.current.server || asked.user !== pair.current.user) return;
         setWorkspaces(records);
         if (records.length > 0) setClient((current) => current || field(records[0], "client"));
       },
@@ -63,7 +69,11 @@ export function ConnectScreen({ light, onToggleTheme, initial, onDone }: Connect
             name="connect-server"
             icon={Icon.monitor}
             value={server}
-            onChange={(event) => setServer(event.target.value)}
+            onChange={(event) => {
+              setServer(event.target.value);
+              setWorkspaces([]);
+            }}
+            onBlur={listWorkspaces}
           />
         </label>
         <label className="fld">
@@ -72,7 +82,10 @@ export function ConnectScreen({ light, onToggleTheme, initial, onDone }: Connect
             name="connect-user"
             icon={Icon.people}
             value={user}
-            onChange={(event) => setUser(event.target.value)}
+            onChange={(event) => {
+              setUser(event.target.value);
+              setWorkspaces([]);
+            }}
             onBlur={listWorkspaces}
           />
         </label>
