@@ -29,6 +29,7 @@ export function StatusBar({ working, log, hasProject, toggleDock }: StatusBarPro
     hideTimer.current = setTimeout(() => setPeek(false), PEEK_HIDE_MS);
   };
   const last = log[log.length - 1];
+  const lastText = last ? `${last.cmd}  ${logResultText(last)}` : "p4 — ready";
   return (
     <footer className="statusbar">
       <div
@@ -41,8 +42,9 @@ export function StatusBar({ working, log, hasProject, toggleDock }: StatusBarPro
         <span className={working ? "st-dot mini-spin" : "st-dot"}>
           {working ? Icon.spinner : Icon.check}
         </span>
-        <span className="st-last" data-testid="status-last">
-          {last ? `${last.cmd}  ${logResultText(last)}` : "p4 — ready"}
+        {/* One line; the whole text is in the tooltip and the Log. */}
+        <span className="st-last" data-testid="status-last" title={lastText}>
+          {lastText.replace(/\s*\n\s*/g, " · ")}
         </span>
       </div>
       {peek && log.length > 0 && (
