@@ -243,14 +243,17 @@ CommandResult export_asset_3d(const AppState& state, const std::string& depot,
   if (!object_path)
     return CommandResult::error(
         "Asset is outside the project's Content folder (3D export supports /Game assets).");
-  // The project file is read to find its engine: only a small regular file of the workspace.
-  auto project = open_workspace_file(connection.value(), uproject);
+  // The project file is read to find its engine: only a small regular file of the workspace,
+  // read through the path the check resolved.
+  auto project_path = ensure_in_workspace(connection.value(), uproject);
+  if (!project_path) return CommandResult::error(project_path.error());
+  auto project = ReadOnlyFile::open_regular(project_path.value().string());
   if (!project) return CommandResult::error(project.error());
   auto project_size = project.value().size();
   if (!project_size) return CommandResult::error(project_size.error());
   if (project_size.value() > project_file_size_limit)
     return CommandResult::error("Project file too large (over 1 MiB).");
-  const std::optional<std::string> editor = find_unreal_editor_cmd(uproject);
+  const std::optional<std::string> editor = find_unreal_editor_cmd(project_path.value().string());
   if (!editor)
     return CommandResult::error(
         "UnrealEditor-Cmd.exe not found \u2014 is Unreal Engine installed for this project's "

@@ -278,6 +278,12 @@ TEST_F(Export, TheProjectFileIsReadSafely) {
   std::ofstream(project) << R"({"EngineAssociation": "5.3"})" << std::string(1024 * 1024, ' ');
   EXPECT_EQ(refusal(), "Project file too large (over 1 MiB).");
   EXPECT_TRUE(record("arg").empty());
+
+  // A link to a project file of the workspace is that file.
+  std::filesystem::remove(project);
+  workspace_file("Shared/Game.uproject", R"({"EngineAssociation": "5.3"})");
+  std::filesystem::create_symlink("../Shared/Game.uproject", project);
+  EXPECT_EQ(run_export().kind, CommandResult::Kind::bytes);
 }
 
 bool process_is_gone(const std::string& pid) {
