@@ -52,6 +52,15 @@ const pictureSize = (session, selector) =>
     selector,
   );
 
+// The natural sizes of a package's thumbnail in the asset view and at the start of its row.
+async function thumbnailSizes(session, depot) {
+  await open(session, depot);
+  return [
+    await pictureSize(session, byTestId("asset-thumbnail")),
+    await pictureSize(session, `${byTestId("file-row")}[data-depot="${depot}"] img.fthumb`),
+  ];
+}
+
 await withStandinServer(async (server, home) => {
   // An engine the project names, registered as Unreal registers its Linux installs.
   const engine = join(home.env.HOME, "engines", "UE_5.3");
@@ -89,29 +98,19 @@ await withStandinServer(async (server, home) => {
       byTestId("file-row"),
     );
 
-    await open(session, "//depot/Game/Content/Chair.uasset");
-    assert.equal(await pictureSize(session, byTestId("asset-thumbnail")), "256×256");
-    assert.equal(
-      await pictureSize(
-        session,
-        `${byTestId("file-row")}[data-depot="//depot/Game/Content/Chair.uasset"] img.fthumb`,
-      ),
+    assert.deepEqual(await thumbnailSizes(session, "//depot/Game/Content/Chair.uasset"), [
       "256×256",
-    );
+      "256×256",
+    ]);
     await screenshot(session, "asset-view.png", { x: 5, y: 790 });
 
     await open(session, "//depot/Game/Content/Maps/Arena.umap");
     assert.equal(await pictureSize(session, byTestId("asset-thumbnail")), "40×40");
 
-    await open(session, "//depot/Game/Content/Crate.uasset");
-    assert.equal(await pictureSize(session, byTestId("asset-thumbnail")), "48×32");
-    assert.equal(
-      await pictureSize(
-        session,
-        `${byTestId("file-row")}[data-depot="//depot/Game/Content/Crate.uasset"] img.fthumb`,
-      ),
+    assert.deepEqual(await thumbnailSizes(session, "//depot/Game/Content/Crate.uasset"), [
       "48×32",
-    );
+      "48×32",
+    ]);
 
     // A thumbnail that does not decode is none: the note in the view, the glyph in the row.
     await open(session, "//depot/Game/Content/Smudge.uasset");
