@@ -2,7 +2,7 @@
 // and a late answer dropped when the key changes or the view goes away. The type is given, or taken
 // from the bytes (null: the bytes are no picture, and none is shown).
 import { useEffect, useRef, useState } from "react";
-import { failureText } from "../failure-text";
+import { failureText } from "../shared/failure-text";
 
 export interface Picture {
   url: string | null;
