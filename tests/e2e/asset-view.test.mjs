@@ -21,7 +21,7 @@ const undecodableJpeg = Buffer.from(jpeg);
 const frame = undecodableJpeg.indexOf(Buffer.from([0xff, 0xc0]));
 undecodableJpeg.fill(0, frame + 5, frame + 9); // height and width, after length and precision
 
-// A package with a picture inside, as the editor saves thumbnails: bytes around an embedded PNG.
+// A package with a picture inside, as the editor saves thumbnails: bytes around an embedded image.
 const packageWith = (picture) =>
   Buffer.concat([
     Buffer.from([0xc1, 0x83, 0x2a, 0x9e]),
