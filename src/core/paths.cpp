@@ -23,6 +23,39 @@ std::string local_folder_of_where_path(std::string path) {
 
 }  // namespace
 
+std::string escape_wildcard_characters(std::string_view name) {
+  std::string escaped;
+  for (char c : name) {
+    switch (c) {
+      case '@':
+        escaped += "%40";
+        break;
+      case '#':
+        escaped += "%23";
+        break;
+      case '%':
+        escaped += "%25";
+        break;
+      case '*':
+        escaped += "%2A";
+        break;
+      default:
+        escaped += c;
+    }
+  }
+  return escaped;
+}
+
+bool has_wildcard_characters(std::string_view name) {
+  return name.find_first_of("@#%*") != std::string_view::npos;
+}
+
+std::string file_argument(const std::string& path) {
+  std::error_code error;
+  if (path.starts_with("//") || path.empty() || !std::filesystem::exists(path, error)) return path;
+  return escape_wildcard_characters(path);
+}
+
 std::string depot_wildcard(const std::string& scope) {
   if (scope.empty()) return "//...";
   std::string wildcard = scope;
