@@ -126,6 +126,37 @@ TEST_F(StandinCommands, HistoryListsTheFiftyNewestAndUndoSubmitsTheReverse) {
             0u);
 }
 
+TEST_F(StandinCommands, UndoBelowTheHeadLeavesItsChangelistWaitingForAMerge) {
+  const std::string file = put("game/a.txt", "one\n");
+  admin("ada", {"add", file});
+  submit("one");
+  for (const std::string content : {"one two\n", "one two three\n"}) {
+    admin("ada", {"edit", file});
+    put("game/a.txt", content);
+    submit(content);
+  }
+
+  const std::vector<Step> steps =
+      run_as("ada", {call("p4_undo_change", {{"change", "2"}}), call("p4_changes"),
+                     call("p4_opened", {{"scope", "//depot/game"}}),
+                     call("print_depot", {{"spec", "//depot/game/a.txt"}})});
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0].answer["error"],
+            "Merges still pending -- use 'resolve' to merge files.\n"
+            "Submit failed -- fix problems above then use 'p4 submit -c 4'.")
+      << steps[0].answer;
+  ASSERT_EQ(steps[1].answer["value"].size(), 1u) << steps[1].answer;
+  EXPECT_EQ(steps[1].answer["value"][0]["change"], "4");
+  EXPECT_EQ(steps[1].answer["value"][0]["status"], "pending");
+  const json& opened = steps[2].answer["value"];
+  ASSERT_EQ(opened.size(), 1u) << opened;
+  EXPECT_EQ(opened[0]["change"], "4");
+  EXPECT_EQ(opened[0]["action"], "edit");
+  std::ifstream local(root() / "game/a.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(local), {}), "one\n");
+  EXPECT_EQ(steps[3].answer["sha256"], sha256_of("one two three\n"));  // nothing submitted
+}
+
 TEST_F(StandinCommands, AnnotateAndDiffsAnswerTheServersText) {
   const std::string text = put("game/a.txt", "one\ntwo\n");
   const std::string binary = put("game/b.bin", std::string("\0\1", 2));
