@@ -11,6 +11,10 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
+// p4's revision and wildcard characters, and how a name writes each of them.
+constexpr std::string_view kWildcardCharacters = "@#%*";
+constexpr std::string_view kWildcardEscapes[] = {"%40", "%23", "%25", "%2A"};
+
 // A local path from "where" ends in "/..." (or "\..."): that wildcard goes, then trailing
 // separators, but never dots of a folder name and never a lone root "/".
 std::string local_folder_of_where_path(std::string path) {
@@ -26,28 +30,18 @@ std::string local_folder_of_where_path(std::string path) {
 std::string escape_wildcard_characters(std::string_view name) {
   std::string escaped;
   for (char c : name) {
-    switch (c) {
-      case '@':
-        escaped += "%40";
-        break;
-      case '#':
-        escaped += "%23";
-        break;
-      case '%':
-        escaped += "%25";
-        break;
-      case '*':
-        escaped += "%2A";
-        break;
-      default:
-        escaped += c;
+    const std::size_t at = kWildcardCharacters.find(c);
+    if (at == std::string_view::npos) {
+      escaped += c;
+    } else {
+      escaped += kWildcardEscapes[at];
     }
   }
   return escaped;
 }
 
 bool has_wildcard_characters(std::string_view name) {
-  return name.find_first_of("@#%*") != std::string_view::npos;
+  return name.find_first_of(kWildcardCharacters) != std::string_view::npos;
 }
 
 std::string file_argument(const std::string& path) {
