@@ -1,7 +1,5 @@
 #include "perforce/group_member.h"
 
-#include <algorithm>
-
 #include "core/json_text.h"
 #include "core/p4_command.h"
 #include "core/p4_output.h"
@@ -12,14 +10,6 @@
 namespace keep {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
-}
 
 // C0 controls, DEL, and the C1 controls U+0080..U+009F as UTF-8.
 bool has_control_character(std::string_view text) {
