@@ -211,8 +211,10 @@ TEST(PrintDepotOutput, HoldsTheLimitAndRefusesOneByteMoreUnreported) {
       EXPECT_EQ(handle.take().size(), 1u);  // "sizes" only
     }
   }
-  // Past the limit a failed run answers the same.
+  // Past the limit a failed run answers the same, and a p4 that never stops printing is ended.
   fake_p4.script({"stdout-bytes " + std::to_string(kLimit + 1), "stderr read failed", "exit 1"});
+  EXPECT_EQ(print_depot(state, "//depot/big.bin").body, "File is too large to preview");
+  fake_p4.script({"stdout-endless x"});
   EXPECT_EQ(print_depot(state, "//depot/big.bin").body, "File is too large to preview");
 }
 
