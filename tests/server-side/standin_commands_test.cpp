@@ -112,9 +112,10 @@ TEST_F(StandinCommands, HistoryListsTheFiftyNewestAndUndoSubmitsTheReverse) {
 
   const std::string submitted = steps[1].answer.value("value", "");
   EXPECT_NE(submitted.find("Change 57 submitted."), std::string::npos) << steps[1].answer;
-  ASSERT_EQ(steps[1].events.size(), 2u);
+  ASSERT_EQ(steps[1].events.size(), 3u);
   EXPECT_EQ(steps[1].events[0]["payload"]["cmd"], "p4 undo -c 57 //...@=55");
-  EXPECT_EQ(steps[1].events[1]["payload"]["cmd"], "p4 submit -c 57");
+  EXPECT_EQ(steps[1].events[1]["payload"]["cmd"], "p4 opened -c 57");
+  EXPECT_EQ(steps[1].events[2]["payload"]["cmd"], "p4 submit -c 57");
   std::ifstream local(root() / "game/a.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(local), {}),
             content.substr(0, content.size() - 3));  // without "55\n"
@@ -285,6 +286,24 @@ TEST_F(StandinCommands, ASaveIntoAnExclusiveFileOpenedElsewhereKeepsTheTextAndSa
   std::ifstream local(root() / "game/hero.uasset", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(local), {}), "mine");
   EXPECT_EQ(steps[1].answer["value"], json::array());
+}
+
+TEST_F(StandinCommands, AnUndoOfFilesAlreadyOpenAnswersWhyAndLeavesNoChangelist) {
+  const std::string file = put("game/a.txt", "one\n");
+  admin("ada", {"add", file});
+  submit("first");
+  admin("ada", {"edit", file});
+  put("game/a.txt", "two\n");
+  submit("second");
+  admin("ada", {"edit", file});  // change 2's file is open again
+
+  const std::vector<Step> steps =
+      run_as("ada", {call("p4_undo_change", {{"change", "2"}}),
+                     call("p4_console", {{"args", {"changes", "-s", "pending"}}})});
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].answer["error"], "//depot/game/a.txt - can't undo (already opened for edit)")
+      << steps[0].answer;
+  EXPECT_EQ(steps[1].answer["value"], "") << steps[1].answer;
 }
 
 }  // namespace
