@@ -25,6 +25,12 @@ std::optional<std::uint64_t> plain_file_size(const std::string& text);
 // Line breaks of any platform (CR LF, lone CR) become line feeds.
 std::string with_line_feeds(std::string_view text);
 
+// ASCII letters lowered, every other byte kept. Enough to find the English phrases p4 prints: no
+// other character lower-cases into one of their ASCII letters.
+std::string ascii_lowered(std::string_view text);
+// Equal but for the case of ASCII letters.
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
 // Cuts a byte stream that arrives in pieces into lines, each handed to `on_line` once complete: a
 // line ends at a line feed, which is removed with a carriage return before it. A line keeps at
 // most `max_line` bytes; the rest of a longer one is dropped.

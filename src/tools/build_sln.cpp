@@ -36,9 +36,7 @@ void emit_build_log(std::string_view line, bool done, bool ok) {
 class BuildVerdict {
  public:
   void classify(std::string_view text) {
-    std::string lower(text);
-    for (char& c : lower)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    const std::string lower = ascii_lowered(text);
     if (lower.find("result: succeeded") != std::string::npos) finished_ = succeeded_ = true;
     if (lower.find("result: failed") != std::string::npos) finished_ = true;
     if (lower.find(": error ") != std::string::npos ||
