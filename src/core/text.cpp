@@ -127,4 +127,12 @@ void LineSplitter::emit_pending() {
   pending_.clear();
 }
 
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  LineSplitter splitter([&](std::string_view line) { lines.emplace_back(line); });
+  splitter.feed(text);
+  splitter.finish();
+  return lines;
+}
+
 }  // namespace keep

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace keep {
 
@@ -51,5 +52,8 @@ class LineSplitter {
   std::size_t max_line_;
   std::string pending_;
 };
+
+// The lines of a whole text, cut as LineSplitter cuts them.
+std::vector<std::string> lines_of(std::string_view text);
 
 }  // namespace keep
