@@ -243,7 +243,7 @@ export function MainWindow(props: MainWindowProps) {
     const change = field(record, "change");
     return cardMenu({
       fileCount: files.length,
-      editDescription: () => commit.editDescription(record),
+      editDescription: () => void commit.editDescription(record),
       shelve: () => void commit.shelveChangelist(change),
       unshelve: () => void commit.unshelveChangelist(change),
       deleteShelved: () => void commit.deleteShelvedFiles(change),
