@@ -1455,6 +1455,22 @@ const ROWS: Row[] = [
     "Déconnecté du serveur — nouvelle tentative…",
     "Desconectado del servidor: reintentando…",
   ],
+  [
+    "Your session on the server has expired.",
+    "Сеанс на сервере истёк.",
+    "Ihre Sitzung auf dem Server ist abgelaufen.",
+    "Votre session sur le serveur a expiré.",
+    "Su sesión en el servidor ha caducado.",
+  ],
+  ["Sign in again", "Войти снова", "Erneut anmelden", "Se reconnecter", "Volver a iniciar sesión"],
+  ["Sign in", "Войти", "Anmelden", "Se connecter", "Iniciar sesión"],
+  [
+    "Password for {user} on {server}",
+    "Пароль {user} на {server}",
+    "Passwort für {user} auf {server}",
+    "Mot de passe de {user} sur {server}",
+    "Contraseña de {user} en {server}",
+  ],
   // AI row of Settings
   ["AI", "ИИ", "KI", "IA", "IA"],
   [
