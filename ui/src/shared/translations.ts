@@ -1465,6 +1465,20 @@ const ROWS: Row[] = [
   ["Sign in again", "Войти снова", "Erneut anmelden", "Se reconnecter", "Volver a iniciar sesión"],
   ["Sign in", "Войти", "Anmelden", "Se connecter", "Iniciar sesión"],
   [
+    "Choose the workspace to open.",
+    "Выберите Workspace, который нужно открыть.",
+    "Wählen Sie den Workspace, der geöffnet werden soll.",
+    "Choisissez le Workspace à ouvrir.",
+    "Elija el Workspace que desea abrir.",
+  ],
+  [
+    "{user} has no workspace on this server.",
+    "У {user} нет Workspace на этом сервере.",
+    "{user} hat keinen Workspace auf diesem Server.",
+    "{user} n’a aucun Workspace sur ce serveur.",
+    "{user} no tiene ningún Workspace en este servidor.",
+  ],
+  [
     "Password for {user} on {server}",
     "Пароль {user} на {server}",
     "Passwort für {user} auf {server}",
