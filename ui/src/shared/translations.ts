@@ -1465,6 +1465,14 @@ const ROWS: Row[] = [
   ["Sign in again", "Войти снова", "Erneut anmelden", "Se reconnecter", "Volver a iniciar sesión"],
   ["Sign in", "Войти", "Anmelden", "Se connecter", "Iniciar sesión"],
   [
+    "{name} is no longer in the workspace: it was deleted on disk.",
+    "{name} больше нет в Workspace: файл удалён с диска.",
+    "{name} ist nicht mehr im Workspace: die Datei wurde auf der Festplatte gelöscht.",
+    "{name} n’est plus dans le Workspace : le fichier a été supprimé du disque.",
+    "{name} ya no está en el Workspace: se eliminó del disco.",
+  ],
+  ["Write it back", "Записать обратно", "Zurückschreiben", "Le réécrire", "Volver a escribirlo"],
+  [
     "Choose the workspace to open.",
     "Выберите Workspace, который нужно открыть.",
     "Wählen Sie den Workspace, der geöffnet werden soll.",
