@@ -5,8 +5,7 @@ import { failureText } from "../shared/failure-text";
 import type { P4Record, SavedSession } from "../shared/file-record";
 import { NativeApi } from "../shared/native-api";
 import { translate } from "../shared/translate";
-import { useEscape } from "../shared/use-escape";
-import { useFocusTrap } from "../shared/use-focus-trap";
+import { ModalFrame } from "../shared/ModalFrame";
 
 export interface SignInAgainDialogProps {
   session: SavedSession;
@@ -18,11 +17,8 @@ export function SignInAgainDialog({ session, onSignedIn, onClose }: SignInAgainD
   const [password, setPassword] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
-  const card = useRef<HTMLDivElement>(null);
   const input = useRef<HTMLInputElement>(null);
-  useFocusTrap(card);
   useEffect(() => input.current?.focus(), []);
-  useEscape(onClose);
 
   const signIn = () => {
     if (busy) return;
@@ -38,54 +34,46 @@ export function SignInAgainDialog({ session, onSignedIn, onClose }: SignInAgainD
   };
 
   return (
-    <div className="modal-back" data-testid="sign-in-dialog" onClick={onClose}>
-      <div
-        ref={card}
-        className="modal-card prompt"
-        role="dialog"
-        aria-modal="true"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <h2>{translate("Sign in again")}</h2>
-        <div className="prompt-label">
-          {translate("Password for {user} on {server}", {
-            user: session.user,
-            server: session.server,
-          })}
-        </div>
-        <input
-          ref={input}
-          className="prompt-input single"
-          type="password"
-          data-testid="sign-in-password"
-          value={password}
-          onChange={(event) => setPassword(event.target.value)}
-          onKeyDown={(event) => {
-            if (event.key === "Enter") {
-              event.preventDefault();
-              signIn();
-            }
-          }}
-        />
-        {error && (
-          <div className="err" role="alert" data-testid="sign-in-error">
-            <span>⚠</span> <span>{error}</span>
-          </div>
-        )}
-        <div className="modal-actions">
-          <button className="mbtn ghost" data-testid="sign-in-cancel" onClick={onClose}>
-            {translate("Cancel")}
-          </button>
-          <button
-            className="mbtn primary"
-            data-testid="sign-in-submit"
-            disabled={busy || password === ""}
-            onClick={signIn}
-          >
-            {translate(busy ? "Connecting…" : "Sign in")}
-          </button>
-        </div>
+    <ModalFrame testId="sign-in-dialog" cardClass="modal-card prompt" onClose={onClose}>
+      <h2>{translate("Sign in again")}</h2>
+      <div className="prompt-label">
+        {translate("Password for {user} on {server}", {
+          user: session.user,
+          server: session.server,
+        })}
       </div>
-    </div>
+      <input
+        ref={input}
+        className="prompt-input single"
+        type="password"
+        data-testid="sign-in-password"
+        value={password}
+        onChange={(event) => setPassword(event.target.value)}
+        onKeyDown={(event) => {
+          if (event.key === "Enter") {
+            event.preventDefault();
+            signIn();
+          }
+        }}
+      />
+      {error && (
+        <div className="err" role="alert" data-testid="sign-in-error">
+          <span>⚠</span> <span>{error}</span>
+        </div>
+      )}
+      <div className="modal-actions">
+        <button className="mbtn ghost" data-testid="sign-in-cancel" onClick={onClose}>
+          {translate("Cancel")}
+        </button>
+        <button
+          className="mbtn primary"
+          data-testid="sign-in-submit"
+          disabled={busy || password === ""}
+          onClick={signIn}
+        >
+          {translate(busy ? "Connecting…" : "Sign in")}
+        </button>
+      </div>
+    </ModalFrame>
   );
 }
