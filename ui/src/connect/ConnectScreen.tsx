@@ -8,6 +8,7 @@ import { Icon } from "../shared/icons";
 import { NativeApi } from "../shared/native-api";
 import { IconInput } from "../shared/IconInput";
 import { OverlayScreen } from "./OverlayScreen";
+import { PasswordInput } from "../shared/PasswordInput";
 import { translate } from "../shared/translate";
 
 interface ConnectScreenProps {
@@ -95,19 +96,11 @@ export function ConnectScreen({ light, onToggleTheme, initial, onDone }: Connect
         </label>
         <label className="fld">
           <span>{translate("Password")}</span>
-          <IconInput
+          <PasswordInput
             name="connect-password"
-            icon={Icon.lock}
-            type="password"
             value={password}
-            onChange={(event) => setPassword(event.target.value)}
-            onKeyDown={(event) => {
-              // Enter signs in even when the button is disabled; the server answers.
-              if (event.key === "Enter") {
-                event.preventDefault();
-                signIn();
-              }
-            }}
+            onChange={setPassword}
+            onEnter={signIn}
           />
         </label>
         <div className="fld">

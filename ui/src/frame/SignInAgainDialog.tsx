@@ -1,11 +1,12 @@
 // The password prompt of an expired session: signs in again to the same server, user and
 // workspace; a refusal is shown in place and the user can try again.
-import { useEffect, useRef, useState } from "react";
+import { useState } from "react";
 import { failureText } from "../shared/failure-text";
 import type { P4Record, SavedSession } from "../shared/file-record";
 import { NativeApi } from "../shared/native-api";
 import { translate } from "../shared/translate";
 import { ModalFrame } from "../shared/ModalFrame";
+import { PasswordInput } from "../shared/PasswordInput";
 
 export interface SignInAgainDialogProps {
   session: SavedSession;
@@ -17,8 +18,6 @@ export function SignInAgainDialog({ session, onSignedIn, onClose }: SignInAgainD
   const [password, setPassword] = useState("");
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
-  const input = useRef<HTMLInputElement>(null);
-  useEffect(() => input.current?.focus(), []);
 
   const signIn = () => {
     if (busy) return;
@@ -42,19 +41,12 @@ export function SignInAgainDialog({ session, onSignedIn, onClose }: SignInAgainD
           server: session.server,
         })}
       </div>
-      <input
-        ref={input}
-        className="prompt-input single"
-        type="password"
-        data-testid="sign-in-password"
+      <PasswordInput
+        name="sign-in-password"
         value={password}
-        onChange={(event) => setPassword(event.target.value)}
-        onKeyDown={(event) => {
-          if (event.key === "Enter") {
-            event.preventDefault();
-            signIn();
-          }
-        }}
+        onChange={setPassword}
+        onEnter={signIn}
+        autoFocus
       />
       {error && (
         <div className="err" role="alert" data-testid="sign-in-error">
