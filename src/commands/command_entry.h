@@ -4,11 +4,8 @@
 // so wiring a built body is one line:
 //   CommandResult p4_opened(const AppState&, const std::string& scope);
 //   wired("p4_opened", p4_opened, "scope")
-// A command whose body is not built yet names its parameter types instead:
-//   pending<State, Text>("p4_opened", "scope")
 
 #include <array>
-#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -39,13 +36,6 @@ struct CommandEntry {
   // be taken answers the shell's text and the body does not run.
   std::function<CommandResult(AppState&, const nlohmann::json& args)> run;
 };
-
-// Parameter types of bodies, for the commands named by `pending`.
-using State = const AppState&;
-using Text = const std::string&;
-using TextList = const std::vector<std::string>&;
-using Flag = bool;
-using Count = std::uint64_t;
 
 namespace binding {
 
@@ -129,16 +119,6 @@ CommandEntry wired(std::string_view name, CommandResult (*body)(Params...), KeyT
   using Split = binding::BodyParams<Params...>;
   return binding::bind<decltype(body), Split::with_state>(name, body, typename Split::Args{},
                                                           keys...);
-}
-
-template <class... Params, class... KeyTexts>
-CommandEntry pending(std::string_view name, KeyTexts... keys) {
-  using Split = binding::BodyParams<Params...>;
-  const auto not_built = [name](Params...) {
-    return CommandResult::error("Not implemented yet: " + std::string(name));
-  };
-  return binding::bind<decltype(not_built), Split::with_state>(name, not_built,
-                                                               typename Split::Args{}, keys...);
 }
 
 }  // namespace keep

@@ -23,4 +23,10 @@ std::optional<std::uint64_t> plain_file_size(const std::string& text);
 // Line breaks of any platform (CR LF, lone CR) become line feeds.
 std::string with_line_feeds(std::string_view text);
 
+// ASCII letters lowered, every other byte kept. Enough to find the English phrases p4 prints: no
+// other character lower-cases into one of their ASCII letters.
+std::string ascii_lowered(std::string_view text);
+// Equal but for the case of ASCII letters.
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b);
+
 }  // namespace keep

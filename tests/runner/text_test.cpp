@@ -38,5 +38,14 @@ TEST(JsonString, EscapesWhatJsonRequiresAndNothingElse) {
   EXPECT_EQ(json_string("/\xD0\x97\x7F"), "\"/\xD0\x97\x7F\"");
 }
 
+TEST(AsciiCase, OnlyAsciiLettersFoldAndEveryOtherByteStays) {
+  EXPECT_EQ(ascii_lowered("No Such FILE @#%* 0-9"), "no such file @#%* 0-9");
+  // Capital A with diaeresis and dotted capital I (UTF-8) are kept byte for byte.
+  EXPECT_EQ(ascii_lowered("\xC3\x84 \xC4\xB0"), "\xC3\x84 \xC4\xB0");
+  EXPECT_TRUE(equal_ignoring_ascii_case("HTTPS://", "https://"));
+  EXPECT_FALSE(equal_ignoring_ascii_case("https", "https:"));
+  EXPECT_FALSE(equal_ignoring_ascii_case("\xC3\x84", "\xC3\xA4"));
+}
+
 }  // namespace
 }  // namespace keep

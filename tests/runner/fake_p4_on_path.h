@@ -18,7 +18,7 @@ class FakeP4 {
   FakeP4(const FakeP4&) = delete;
   FakeP4& operator=(const FakeP4&) = delete;
 
-  // The steps the next runs play (see tests/fake-p4/fake_p4.cpp).
+  // The steps the next runs play (see tests/fake-p4/fake_p4_program.cpp).
   void script(const std::vector<std::string>& steps) const;
   // One entry per run: {"argv":[...],"env":{...},"stdin":...}.
   std::vector<nlohmann::json> runs() const;

@@ -1,5 +1,4 @@
 import { describe, expect, test } from "vitest";
-import { heldByOthers } from "./opened-rules";
 import { announcesSubmitter, noticeLatestChange } from "./poll-rules";
 
 describe("latest-change poll", () => {
@@ -31,30 +30,5 @@ describe("latest-change poll", () => {
   test("the user's own submissions are not announced, whatever the case", () => {
     expect(announcesSubmitter("Alice", "alice")).toBe(false);
     expect(announcesSubmitter("bob", "alice")).toBe(true);
-  });
-});
-
-describe("files held by others", () => {
-  test("own openings are skipped by user and workspace, the rest mapped by depot path", () => {
-    const held = heldByOthers(
-      [
-        { depotFile: "//a", user: "ANN", client: "ann-ws" },
-        { depotFile: "//a", user: "ann", client: "ann-laptop" },
-        { depotFile: "//b", user: "bob", client: "bob-ws", ourLock: "" },
-        { depotFile: "//c", client: "x" },
-        { user: "bob", client: "bob-ws" },
-        { depotFile: "//b", user: "cy", client: "cy-ws" },
-      ],
-      "ann",
-      "Ann-WS",
-    );
-    expect(Object.fromEntries(held)).toEqual({
-      "//a": { user: "ann", locked: false },
-      "//b": { user: "cy", locked: false },
-      "//c": { user: "?", locked: false },
-    });
-    expect(
-      heldByOthers([{ depotFile: "//l", user: "bob", ourLock: "" }], "ann", "w").get("//l"),
-    ).toEqual({ user: "bob", locked: true });
   });
 });

@@ -1,4 +1,4 @@
-#include "fake_p4.h"
+#include "fake_p4_on_path.h"
 
 #include <stdlib.h>
 
