@@ -136,15 +136,7 @@ export function MainWindow(props: MainWindowProps) {
     refresh: () => void refresh(),
     loadHistory: () => loadHistory(),
   });
-  const [expired, signedIn] = useSessionExpiry();
-  const [signingIn, setSigningIn] = useState(false);
-  // A new ticket for the same server, user and workspace; everything on screen stays as it is.
-  const signedInAgain = (record: P4Record) => {
-    setSigningIn(false);
-    signedIn();
-    props.onInfo(record);
-    void refresh();
-  };
+  const expiry = useSessionExpiry({ onInfo: props.onInfo, refresh: () => void refresh() });
   const dragging = useFileDrop((paths) => void cycle.reconcileDropped(paths));
 
   const { defaultFiles, ticked } = changes;
@@ -319,8 +311,8 @@ export function MainWindow(props: MainWindowProps) {
         onSubmitAll={() => void commit.submitAll()}
         onZoneResize={widths.startZoneDrag}
       />
-      {expired ? (
-        <SessionExpiredBanner onSignIn={() => setSigningIn(true)} />
+      {expiry.expired ? (
+        <SessionExpiredBanner onSignIn={expiry.openSignIn} />
       ) : (
         offline && <OfflineBanner />
       )}
@@ -501,11 +493,11 @@ export function MainWindow(props: MainWindowProps) {
       {dialogs.confirmation && (
         <ConfirmDialog {...dialogs.confirmation} onClose={dialogs.answerConfirm} />
       )}
-      {signingIn && (
+      {expiry.signingIn && (
         <SignInAgainDialog
           session={session}
-          onSignedIn={signedInAgain}
-          onClose={() => setSigningIn(false)}
+          onSignedIn={expiry.signedIn}
+          onClose={expiry.closeSignIn}
         />
       )}
       {dialogs.prompt && <PromptDialog {...dialogs.prompt} onClose={dialogs.closePrompt} />}
