@@ -5,7 +5,7 @@
 source "$(dirname "$0")/harness.sh" "$(cd "$1" && pwd)"
 root=$(cd "$(dirname "$0")/../.." && pwd)
 export PATH="$bin_dir:$PATH"
-out= err=
+out="" err=""
 
 # A loopback port that was free a moment ago, as the stand-in server picks one.
 start_server
@@ -23,16 +23,15 @@ trap 'stop_demo; stop_server; rm -rf "$work"' EXIT
 
 demo_changes() { seed -u alice changes -m 1 2>&1; }
 
-(start_demo_server) >"$work/first.out" 2>&1 || fail "first start: $(cat "$work/first.out")"
-# The subshell's server is still running; find it by its state folder to stop it as Ctrl-C would.
-first=$(pgrep -f -- "-r $data/server -p $port" | head -n 1)
-[ -n "$first" ] || fail "first start left no server"
+# A start that fails ends the test here, with its reason on stderr.
+start_demo_server
 [ -f "$data/seeded" ] || fail "first start did not seed"
-kill "$first"
-while kill -0 "$first" 2>/dev/null; do sleep 0.05; done
+# Stopped as Ctrl-C in the demo stops it, leaving its server.port behind.
+stop_demo
 [ -s "$data/server/server.port" ] || fail "the first server left no server.port behind"
 
 start_demo_server
+demo_port_answers || fail "the second start went on before its server answered"
 . "$root/scripts/demo-p4"
 out=$(demo_changes)
 grep -q "^Change [0-9]* on " <<<"$out" || fail "second start does not serve: $out"
