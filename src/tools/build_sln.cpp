@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "core/text_decoding.h"
 #include "tools/commands.h"
+#include "tools/msbuild.h"
 
 namespace keep {
 
@@ -110,18 +111,18 @@ CommandResult build_sln(const std::string& path, const std::string& config) {
   struct stat info {};
   if (stat(path.c_str(), &info) != 0) return fail_build("Solution not found: " + path);
 
-  // MSBuild of the .NET SDK or Mono, on PATH.
-  const std::string msbuild = find_on_path("msbuild").value_or("msbuild");
-  emit_build_log("MSBuild: " + msbuild, false, false);
+  const MsbuildCommand msbuild = find_msbuild();
+  emit_build_log("MSBuild: " + msbuild.shown, false, false);
   emit_build_log(
       "Building " + path + (config.empty() ? "" : "  [" + config + " | Win64]") + " \u2026", false,
       false);
 
   ProcessSpec spec;
-  spec.program = msbuild;
+  spec.program = msbuild.program;
   std::error_code ignored;  // absolute, so that no solution path can pass for a switch
-  spec.args = {std::filesystem::absolute(path, ignored).string(), "/m", "/nologo", "/v:minimal",
-               "/clp:NoSummary"};
+  spec.args = msbuild.leading_args;
+  spec.args.insert(spec.args.end(), {std::filesystem::absolute(path, ignored).string(), "/m",
+                                     "/nologo", "/v:minimal", "/clp:NoSummary"});
   if (!config.empty())
     spec.args.insert(spec.args.end(), {"/p:Configuration=" + config, "/p:Platform=Win64"});
 

@@ -122,6 +122,21 @@ TEST_F(BuildSln, EmptyConfigurationAddsNoSwitches) {
             "arg " + sln + "\narg /m\narg /nologo\narg /v:minimal\narg /clp:NoSummary\n");
 }
 
+// Without msbuild on PATH the .NET SDK's "dotnet msbuild" builds, with the same arguments.
+TEST_F(BuildSln, DotnetMsbuildWhenThereIsNoMsbuild) {
+  std::filesystem::remove(scratch() / "standins/msbuild");
+  const auto dotnet = scratch() / "standins/dotnet";
+  std::ofstream(dotnet) << "#!/bin/sh\n[ \"$1\" = msbuild ] || exit 3\nshift\nexec "
+                        << PROJECT_STANDINS << "/msbuild \"$@\"\n";
+  std::filesystem::permissions(dotnet, std::filesystem::perms::owner_all);
+  environment.set("PATH", (scratch() / "standins").string() + ":/usr/bin:/bin");
+  const std::string sln = solution("out   Result: Succeeded\nexit 0\n");
+  EXPECT_EQ(answer_json(build_sln(sln, "")), "\"ok\"");
+  EXPECT_EQ(lines()[0].line, "MSBuild: " + dotnet.string() + " msbuild");
+  EXPECT_EQ(read_file(scratch() / "msbuild-args"),
+            "arg " + sln + "\narg /m\narg /nologo\narg /v:minimal\narg /clp:NoSummary\n");
+}
+
 TEST_F(BuildSln, ARelativeSolutionReachesMSBuildAsAnAbsolutePath) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(workspace());
