@@ -3,25 +3,12 @@
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, rmSync } from "node:fs";
 import { byTestId, pageCondition } from "./page-screens.mjs";
-import { signedIn, workspace } from "./signed-in.mjs";
+import { editingOpenedFile } from "./signed-in.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
-const shown = (id) => `return !!document.querySelector(${JSON.stringify(byTestId(id))});`;
-
 await withStandinServer(async (server, home) => {
-  const ws = workspace(server, home, "ada", "ada-ws");
-  const file = ws.put("Game/Notes.txt", "first\n");
-  ws.p4("add", file);
-  ws.p4("submit", "-d", "Notes");
-  ws.p4("edit", file);
-  const session = await signedIn(server, ws);
+  const { session, file } = await editingOpenedFile(server, home, "kept ");
   try {
-    await pageCondition(session, "the opened file", shown("file-row"));
-    await session.click(byTestId("file-row"));
-    await pageCondition(session, "the Edit button", shown("code-edit"));
-    await session.click(byTestId("code-edit"));
-    await session.type(byTestId("code-editor"), "kept ");
-
     rmSync(file);
     await session.click(byTestId("code-save"));
     const message = await pageCondition(

@@ -3,26 +3,15 @@
 // viewed file and the unsaved text of its editor.
 import assert from "node:assert/strict";
 import { byTestId, pageCondition } from "./page-screens.mjs";
-import { password, signedIn, workspace } from "./signed-in.mjs";
+import { editingOpenedFile, password } from "./signed-in.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
 const shown = (id) => `return !!document.querySelector(${JSON.stringify(byTestId(id))});`;
 const gone = (id) => `return !document.querySelector(${JSON.stringify(byTestId(id))});`;
 
 await withStandinServer(async (server, home) => {
-  const ws = workspace(server, home, "ada", "ada-ws");
-  const file = ws.put("Game/Notes.txt", "first\n");
-  ws.p4("add", file);
-  ws.p4("submit", "-d", "Notes");
-  ws.p4("edit", file);
-  const session = await signedIn(server, ws);
+  const { session } = await editingOpenedFile(server, home, "unsaved ");
   try {
-    await pageCondition(session, "the opened file", shown("file-row"));
-    await session.click(byTestId("file-row"));
-    await pageCondition(session, "the Edit button", shown("code-edit"));
-    await session.click(byTestId("code-edit"));
-    await session.type(byTestId("code-editor"), "unsaved ");
-
     // The ticket goes, as when it expires; the next refresh is refused for it.
     server.p4("ada", ["logout"]);
     await session.click(byTestId("refresh"));
