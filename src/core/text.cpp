@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace keep {
 
@@ -96,6 +97,42 @@ std::string ascii_lowered(std::string_view text) {
 bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
   return std::equal(a.begin(), a.end(), b.begin(), b.end(),
                     [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+LineSplitter::LineSplitter(std::function<void(std::string_view)> on_line, std::size_t max_line)
+    : on_line_(std::move(on_line)), max_line_(max_line) {}
+
+void LineSplitter::feed(std::string_view chunk) {
+  std::size_t newline;
+  while ((newline = chunk.find('\n')) != std::string_view::npos) {
+    keep(chunk.substr(0, newline));
+    emit_pending();
+    chunk.remove_prefix(newline + 1);
+  }
+  keep(chunk);
+}
+
+void LineSplitter::finish() {
+  if (!pending_.empty()) emit_pending();
+}
+
+void LineSplitter::keep(std::string_view piece) {
+  pending_.append(piece.substr(0, max_line_ - std::min(pending_.size(), max_line_)));
+}
+
+void LineSplitter::emit_pending() {
+  std::string_view line(pending_);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  on_line_(line);
+  pending_.clear();
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  LineSplitter splitter([&](std::string_view line) { lines.emplace_back(line); });
+  splitter.feed(text);
+  splitter.finish();
+  return lines;
 }
 
 }  // namespace keep

@@ -24,18 +24,6 @@ bool has_control_character(std::string_view text) {
   return false;
 }
 
-// Calls `visit` with each line of `form`, without its line feed and a carriage return before it.
-template <typename Visit>
-void for_each_line(std::string_view form, Visit visit) {
-  while (!form.empty()) {
-    const std::size_t end = form.find('\n');
-    std::string_view line = form.substr(0, end);
-    form.remove_prefix(end == std::string_view::npos ? form.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    visit(line);
-  }
-}
-
 bool is_indented(std::string_view line) {
   return !line.empty() && (line.front() == ' ' || line.front() == '\t');
 }
@@ -57,22 +45,22 @@ std::string rewrite_group_form(std::string_view form, const std::string& user, b
   std::string other;
   std::vector<std::string> members;
   bool in_users = false;
-  for_each_line(form, [&](std::string_view line) {
+  for (const std::string& line : lines_of(form)) {
     if (line.starts_with("Users:")) {
       in_users = true;
-      return;
+      continue;
     }
     if (in_users) {
       const std::string_view name = trim_view(line);
       if (is_indented(line)) {
         if (!name.empty()) members.emplace_back(name);
-        return;
+        continue;
       }
-      if (name.empty()) return;
+      if (name.empty()) continue;
       in_users = false;  // the next field's label ends the list
     }
     other.append(line).push_back('\n');
-  });
+  }
 
   remove_name_ignore_case(members, user);
   if (add) members.push_back(user);
@@ -85,7 +73,7 @@ std::string rewrite_group_form(std::string_view form, const std::string& user, b
 
 bool lists_owner(std::string_view form, std::string_view user) {
   bool in_owners = false, found = false;
-  for_each_line(form, [&](std::string_view line) {
+  for (const std::string& line : lines_of(form)) {
     if (line.starts_with("Owners:")) {
       in_owners = true;
     } else if (in_owners && is_indented(line)) {
@@ -93,7 +81,7 @@ bool lists_owner(std::string_view form, std::string_view user) {
     } else if (in_owners && !trim_view(line).empty()) {
       in_owners = false;
     }
-  });
+  }
   return found;
 }
 

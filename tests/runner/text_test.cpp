@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "core/json_text.h"
 #include "core/text.h"
 
@@ -28,6 +31,16 @@ TEST(Trim, RemovesUnicodeWhiteSpaceAtBothEnds) {
       {"inner  space", "inner  space"},
   };
   for (const auto& c : cases) EXPECT_EQ(trim(c.input), c.expected) << c.input;
+}
+
+TEST(LineSplitter, JoinsPiecesRemovesLineEndsAndCutsOverlongLines) {
+  std::vector<std::string> lines;
+  LineSplitter splitter([&](std::string_view line) { lines.emplace_back(line); }, 5);
+  for (std::string_view piece : {"on", "e\r", "\n\ntwo\r\r\nabcdefgh", "ij\nlast"})
+    splitter.feed(piece);
+  splitter.finish();
+  // A lone carriage return before the line end stays; a line past the bound keeps its start.
+  EXPECT_EQ(lines, (std::vector<std::string>{"one", "", "two\r", "abcde", "last"}));
 }
 
 TEST(JsonString, EscapesWhatJsonRequiresAndNothingElse) {

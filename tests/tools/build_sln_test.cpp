@@ -180,6 +180,29 @@ TEST_F(BuildSln, StandardErrorComesAfterAllOutputAndNeverBlocksIt) {
   EXPECT_TRUE(output().empty());  // standard error that is not UTF-8 is dropped whole
 }
 
+TEST_F(BuildSln, EveryLineCountsWhateverTheVolume) {
+  // An error line after 5 MB of error output still fails the build; only a bounded part of the
+  // error lines is held for the page.
+  const std::string warning(999, 'w');
+  EXPECT_EQ(answer_error(build_sln(solution("flood err 5120000 " + warning +
+                                            "\nerr x.cpp(1): error C1: late\n"
+                                            "out Result: Succeeded\n"),
+                                   "")),
+            "Build failed");
+  const std::vector<std::string> out = output();
+  EXPECT_EQ(out.front(), "Result: Succeeded");
+  EXPECT_GT(out.size(), 4000u);
+  EXPECT_LT(out.size(), 1u + 5120u);
+  EXPECT_EQ(out.back(), warning);
+
+  // More than 256 MiB of output is no failure: the result line after it decides.
+  handle().take();
+  EXPECT_EQ(
+      answer_json(build_sln(solution("flood out 270000000\nout Result: Succeeded\nexit 3\n"), "")),
+      "\"ok\"");
+  EXPECT_EQ(output(), (std::vector<std::string>{"Result: Succeeded"}));
+}
+
 TEST_F(BuildSln, FailuresBeforeTheBuildSendOneFinalEvent) {
   const std::string missing = (workspace() / "Missing.sln").string();
   EXPECT_EQ(answer_error(build_sln(missing, "Development")), "Solution not found: " + missing);

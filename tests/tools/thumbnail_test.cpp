@@ -181,6 +181,10 @@ TEST_F(Thumbnail, RevisionOfUnknownSizeIsHeldNoFurtherThanTheLimit) {
   environment.set("PRINTED", sparse_file(scratch() / "over", kLimit + 1, kPng).string());
   EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/big.uasset#1", true)),
             "Asset too large for a thumbnail");
+  // A print that never ends is ended at the limit.
+  environment.set("PRINTED", "/dev/zero");
+  EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/big.uasset#1", true)),
+            "Asset too large for a thumbnail");
 }
 
 TEST_F(Thumbnail, FailingPrint) {

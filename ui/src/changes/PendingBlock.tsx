@@ -2,6 +2,7 @@
 import type { ContextMenuItem } from "../shared/ContextMenu";
 import type { MenuOpening } from "../shared/context-menu-position";
 import { field, type FileRecord, type P4Record } from "../shared/file-record";
+import { firstLine } from "../shared/description-text";
 import { Icon } from "../shared/icons";
 import { splitPath } from "../shared/paths";
 import { statusGlyph } from "../frame/status-glyph";
@@ -54,7 +55,7 @@ function PendingCard(props: PendingBlockProps & { record: P4Record }) {
   const change = field(record, "change");
   const files = props.filesOf(change);
   const open = props.expanded.has(change);
-  const description = field(record, "desc").trim() || translate("(no description)");
+  const description = firstLine(field(record, "desc")) || translate("(no description)");
   return (
     <div className="pcard" data-testid="pending-card" data-change={change}>
       <div
