@@ -3,7 +3,7 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { launch } from "./keep-driver.mjs";
-import { connectTo } from "./page-screens.mjs";
+import { byTestId, connectTo, pageCondition } from "./page-screens.mjs";
 
 export const password = "keep-e2e-pass";
 

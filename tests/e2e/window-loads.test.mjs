@@ -2,7 +2,8 @@
 // window whose whole text scrolls inside it; a refusal spanning lines stays one line in the status
 // bar with the whole text in its tooltip; a search with 200 hits stays inside the window with its
 // input in view; a changelist of 200 files in History scrolls inside its pane and draws only the
-// rows in view, and the file view beside it keeps the pane's height.
+// rows in view, and the file view beside it keeps the pane's height; the Resolve dialog with 60
+// conflicts stays inside the window, its list scrolling.
 import assert from "node:assert/strict";
 import { byTestId, pageCondition } from "./page-screens.mjs";
 import {
@@ -154,4 +155,31 @@ await withMainWindow(async ({ session, roots, as }) => {
   );
   assert.equal(heights[0], heights[1]);
   assert.ok(heights[1] < 700);
+
+  // 60 conflicts: ada's edits under bob's newer revisions, brought over by Get Latest.
+  const clashing = MANY.slice(0, 60);
+  as("ada", ["edit", ...clashing.map((file) => depot(file))]);
+  writeFiles(roots.ada, clashing, (file) => `ada's ${file}\n`);
+  as("bob", ["edit", ...clashing.map((file) => depot(file))]);
+  writeFiles(roots.bob, clashing, (file) => `bob's ${file}\n`);
+  as("bob", ["submit", "-d", "Bob's data"]);
+  await session.click(byTestId("tab-changes"));
+  // The action zone offers Submit while the refused changelist waits; the menu has Get Latest.
+  await menuEntry(session, "actions", "Get Latest");
+  await clickWhenShown(session, byTestId("conflict-banner"));
+  const listed = await pageCondition(
+    session,
+    "the conflicts",
+    "return document.querySelectorAll(arguments[0]).length;",
+    byTestId("resolve-row"),
+  );
+  assert.ok(listed >= 60, `conflicts listed: ${listed}`);
+  assert.equal(await inWindow(session, `${byTestId("resolve-dialog")} [role=dialog]`), true);
+  assert.equal(
+    await session.execute(
+      "const list = document.querySelector(arguments[0]); return list.scrollHeight > list.clientHeight;",
+      `${byTestId("resolve-dialog")} ${byTestId("picker-list")}`,
+    ),
+    true,
+  );
 });
