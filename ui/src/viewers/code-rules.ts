@@ -87,6 +87,11 @@ export function textToSave(buffer: string, decoded: DecodedText): string {
 
 export type DiffLineKind = "hunk" | "add" | "del" | "plain";
 
+/** A diff with no hunk (only its header, as for a file opened and not changed) shows no change. */
+export function hasHunk(diff: string): boolean {
+  return /^@@/m.test(diff);
+}
+
 export function diffLineKind(line: string): DiffLineKind {
   if (line.startsWith("@@")) return "hunk";
   if (line.startsWith("+") && !line.startsWith("+++")) return "add";

@@ -147,21 +147,26 @@ describe("CodeView", () => {
     );
   });
 
+  const HUNK = "--- a\n+++ b\n@@ -1 +1 @@\n-x\n+y";
+  const UNCHANGED = "==== //depot/a.cpp#3 - /ws/a.cpp ====\n";
   test.each([
-    ["edit", true],
-    ["integrate", false],
-  ])("a file opened for %s with a diff shows the diff view: %s", async (action, diffView) => {
-    await show(
-      working("//depot/a.cpp", action),
-      utf8("int a;\n"),
-      "--- a\n+++ b\n@@ -1 +1 @@\n-x\n+y",
-    );
-    expect(view!.container.querySelector(".diff") !== null).toBe(diffView);
-    if (diffView) {
-      const kinds = [...view!.container.querySelectorAll(".dl")].map((row) => row.className);
-      expect(kinds).toEqual(["dl", "dl", "dl hunk", "dl del", "dl add"]);
-    }
-  });
+    ["edit", HUNK, true],
+    ["integrate", HUNK, false],
+    ["edit", UNCHANGED, false],
+  ])(
+    "a file opened for %s with the diff %j shows the diff view: %s",
+    async (action, diff, diffView) => {
+      await show(working("//depot/a.cpp", action), utf8("int a;\n"), diff);
+      expect(view!.container.querySelector(".diff") !== null).toBe(diffView);
+      // Without the diff the file's own text shows.
+      if (!diffView)
+        expect(view!.container.querySelector(".code-body")!.textContent).toBe("int a;\n");
+      if (diffView) {
+        const kinds = [...view!.container.querySelectorAll(".dl")].map((row) => row.className);
+        expect(kinds).toEqual(["dl", "dl", "dl hunk", "dl del", "dl add"]);
+      }
+    },
+  );
 
   test("a stored revision is printed, never diffed, and offers no Edit", async () => {
     await show({ ...working("//depot/a.cpp"), _spec: "//depot/a.cpp#2" }, utf8("int a;\n"));
