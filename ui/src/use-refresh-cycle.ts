@@ -8,6 +8,7 @@ import { heldByOthers as othersOf, type HeldBy } from "./opened-rules";
 import { loadScope, saveScope } from "./session-store";
 import { translate } from "./translate";
 import { failureText } from "./failure-text";
+import { conflictPath } from "./dialogs/ResolveDialog";
 
 export interface RefreshCycleInput {
   info: P4Record;
@@ -190,12 +191,15 @@ export function useRefreshCycle(input: RefreshCycleInput) {
   const resolveConflicts = useCallback(
     async (mode: string, file = "") => {
       try {
-        await NativeApi.resolveFile(file, mode);
+        const answer = await NativeApi.resolveFile(file, mode);
         const left = await NativeApi.resolveList();
         setConflicts(left);
         if (left.length === 0) {
           setResolveOpen(false);
           live.current.showToast(translate("All conflicts resolved."));
+        } else if (answer?.trim() && left.some((r) => !file || conflictPath(r) === file)) {
+          // A merge p4 could not make leaves the file in conflict: its answer says why.
+          live.current.showToast(answer.trim(), true);
         }
       } catch (error) {
         live.current.showToast(failureText(error), true);
