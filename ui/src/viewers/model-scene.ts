@@ -21,6 +21,7 @@ import {
 import { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
 import { RoomEnvironment } from "three/examples/jsm/environments/RoomEnvironment.js";
 import {
+  disposeObject,
   framing,
   materialsOf,
   meshesOf,
@@ -185,16 +186,7 @@ export function createModelScene(container: HTMLElement): ModelScene {
       controls.dispose();
       environment.dispose();
       scene.environment?.dispose();
-      scene.traverse((object) => {
-        const mesh = object as Mesh;
-        mesh.geometry?.dispose();
-        for (const material of materialsOf(mesh)) {
-          for (const value of Object.values(material)) {
-            if (value && typeof value === "object" && "isTexture" in value) value.dispose();
-          }
-          material.dispose();
-        }
-      });
+      disposeObject(scene);
       renderer.dispose();
       if (renderer.domElement.parentNode === container) container.removeChild(renderer.domElement);
     },
