@@ -41,11 +41,6 @@ let view: Mounted | undefined;
 beforeEach(() => {
   shell = installShellMock();
   scenes.length = 0;
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    disconnect() {}
-    unobserve() {}
-  } as unknown as typeof ResizeObserver;
 });
 afterEach(() => {
   view?.unmount();
