@@ -5,10 +5,10 @@
 
 #include "core/json_text.h"
 #include "core/p4_command.h"
-#include "core/p4_input.h"
 #include "core/p4_output.h"
 #include "core/p4_runner.h"
 #include "core/text.h"
+#include "session/p4_input.h"
 
 namespace keep {
 

@@ -1,6 +1,7 @@
 #include "perforce/resolve.h"
 
 #include "core/p4_runner.h"
+#include "core/paths.h"
 #include "perforce/run_answers.h"
 
 namespace keep {
@@ -32,7 +33,7 @@ CommandResult p4_resolve_list(const AppState& state) {
 CommandResult p4_resolve_file(const AppState& state, const std::string& file,
                               const std::string& mode) {
   std::vector<std::string> args = {"resolve", resolve_flag(mode)};
-  if (!file.empty()) args.push_back(file);
+  if (!file.empty()) args.push_back(file_argument(file));
   return answer_text(state, args);
 }
 

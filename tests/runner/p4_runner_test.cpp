@@ -7,7 +7,7 @@
 #include <thread>
 
 #include "core/p4_runner.h"
-#include "fake_p4.h"
+#include "fake_p4_on_path.h"
 #include "recording_app_handle.h"
 
 namespace keep {

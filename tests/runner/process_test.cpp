@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "core/process.h"
-#include "fake_p4.h"
+#include "fake_p4_on_path.h"
 
 namespace keep {
 namespace {

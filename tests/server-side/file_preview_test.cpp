@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "connected_fixture.h"
-#include "fake_p4.h"
+#include "fake_p4_on_path.h"
 
 namespace keep::testing_support {
 namespace {

@@ -1,7 +1,7 @@
 // One chat-completion request to the AI service, straight from the page.
-import { currentLanguage } from "../language";
-import { NativeApi } from "../native-api";
-import { translate } from "../translate";
+import { currentLanguage } from "../shared/language";
+import { NativeApi } from "../shared/native-api";
+import { translate } from "../shared/translate";
 
 export const AI_MODEL = "openai/gpt-4o-mini";
 

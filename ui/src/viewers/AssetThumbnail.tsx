@@ -2,10 +2,10 @@
 // otherwise.
 import "./viewers.css";
 import { useEffect, useState } from "react";
-import { fileKind } from "../file-kind";
-import type { FileRecord } from "../file-record";
-import { NativeApi } from "../native-api";
-import { splitPath } from "../paths";
+import { fileKind } from "../shared/file-kind";
+import type { FileRecord } from "../shared/file-record";
+import { NativeApi } from "../shared/native-api";
+import { splitPath } from "../shared/paths";
 import { pictureMime } from "./picture-mime";
 import { thumbnailCache } from "./thumbnail-cache";
 

@@ -2,12 +2,12 @@
 // Unreal editor exports from the workspace copy.
 import "./viewers.css";
 import { useEffect, useRef, useState } from "react";
-import { failureText } from "../failure-text";
-import type { FileRecord } from "../file-record";
-import { Icon } from "../icons";
-import { NativeApi } from "../native-api";
-import { splitPath } from "../paths";
-import { translate } from "../translate";
+import { failureText } from "../shared/failure-text";
+import type { FileRecord } from "../shared/file-record";
+import { Icon } from "../shared/icons";
+import { NativeApi } from "../shared/native-api";
+import { splitPath } from "../shared/paths";
+import { translate } from "../shared/translate";
 import { MetaRow } from "./MetaRow";
 import { ModelViewer } from "./ModelViewer";
 import { usePicture } from "./use-picture";

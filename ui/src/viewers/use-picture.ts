@@ -1,7 +1,7 @@
 // Loads a picture's bytes into an object URL for as long as the same key is shown; the URL is revoked
 // and a late answer dropped when the key changes or the view goes away.
 import { useEffect, useRef, useState } from "react";
-import { failureText } from "../failure-text";
+import { failureText } from "../shared/failure-text";
 
 export interface Picture {
   url: string | null;
