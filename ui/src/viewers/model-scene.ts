@@ -187,7 +187,12 @@ export function createModelScene(container: HTMLElement): ModelScene {
       environment.dispose();
       scene.environment?.dispose();
       disposeObject(scene);
+      // The shadow map's render target, and the WebGL context at once rather than when the
+      // page's garbage is next collected: thirty models in a row would otherwise hold thirty.
+      key.dispose();
+      fill.dispose();
       renderer.dispose();
+      renderer.forceContextLoss();
       if (renderer.domElement.parentNode === container) container.removeChild(renderer.domElement);
     },
   };
