@@ -1,7 +1,5 @@
 #include "perforce/group_member.h"
 
-#include <algorithm>
-
 #include "core/json_text.h"
 #include "core/p4_command.h"
 #include "core/p4_output.h"
@@ -12,14 +10,6 @@
 namespace keep {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
-}
 
 // C0 controls, DEL, and the C1 controls U+0080..U+009F as UTF-8.
 bool has_control_character(std::string_view text) {
@@ -32,18 +22,6 @@ bool has_control_character(std::string_view text) {
     }
   }
   return false;
-}
-
-// Calls `visit` with each line of `form`, without its line feed and a carriage return before it.
-template <typename Visit>
-void for_each_line(std::string_view form, Visit visit) {
-  while (!form.empty()) {
-    const std::size_t end = form.find('\n');
-    std::string_view line = form.substr(0, end);
-    form.remove_prefix(end == std::string_view::npos ? form.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    visit(line);
-  }
 }
 
 bool is_indented(std::string_view line) {
@@ -67,22 +45,22 @@ std::string rewrite_group_form(std::string_view form, const std::string& user, b
   std::string other;
   std::vector<std::string> members;
   bool in_users = false;
-  for_each_line(form, [&](std::string_view line) {
+  for (const std::string& line : lines_of(form)) {
     if (line.starts_with("Users:")) {
       in_users = true;
-      return;
+      continue;
     }
     if (in_users) {
       const std::string_view name = trim_view(line);
       if (is_indented(line)) {
         if (!name.empty()) members.emplace_back(name);
-        return;
+        continue;
       }
-      if (name.empty()) return;
+      if (name.empty()) continue;
       in_users = false;  // the next field's label ends the list
     }
     other.append(line).push_back('\n');
-  });
+  }
 
   remove_name_ignore_case(members, user);
   if (add) members.push_back(user);
@@ -95,7 +73,7 @@ std::string rewrite_group_form(std::string_view form, const std::string& user, b
 
 bool lists_owner(std::string_view form, std::string_view user) {
   bool in_owners = false, found = false;
-  for_each_line(form, [&](std::string_view line) {
+  for (const std::string& line : lines_of(form)) {
     if (line.starts_with("Owners:")) {
       in_owners = true;
     } else if (in_owners && is_indented(line)) {
@@ -103,7 +81,7 @@ bool lists_owner(std::string_view form, std::string_view user) {
     } else if (in_owners && !trim_view(line).empty()) {
       in_owners = false;
     }
-  });
+  }
   return found;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/p4_runner.h"
 #include "core/paths.h"
+#include "core/text.h"
 #include "perforce/run_answers.h"
 
 namespace keep {
@@ -15,11 +16,7 @@ std::string resolve_flag(const std::string& mode) {
 bool says_no_file(const std::string& error) {
   // Only ASCII letters can lower-case into the phrase, so ASCII lower-casing matches as the full
   // Unicode mapping would.
-  std::string lower = error;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower.find("no file") != std::string::npos;
+  return ascii_lowered(error).find("no file") != std::string::npos;
 }
 
 CommandResult p4_resolve_list(const AppState& state) {

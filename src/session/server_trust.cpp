@@ -1,6 +1,5 @@
 #include "session/server_trust.h"
 
-#include <algorithm>
 #include <string_view>
 
 #include "core/p4_command.h"
@@ -17,12 +16,10 @@ constexpr std::string_view kTrustWarning =
 
 // Lowering ASCII letters finds exactly what a full Unicode lower-casing would: no other character
 // lowers to one of the ASCII letters of the two phrases on its own.
-bool says_fingerprint_changed(std::string message) {
-  std::transform(message.begin(), message.end(), message.begin(), [](unsigned char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : static_cast<char>(c);
-  });
-  return message.find("has changed") != std::string::npos ||
-         message.find("mismatch") != std::string::npos;
+bool says_fingerprint_changed(std::string_view message) {
+  const std::string lowered = ascii_lowered(message);
+  return lowered.find("has changed") != std::string::npos ||
+         lowered.find("mismatch") != std::string::npos;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 //   stdout-raw TEXT | stderr-raw TEXT  TEXT with escapes \n \r \t \\ \xHH decoded, nothing added
 //   stdout-file PATH                   the file's bytes
 //   stdout-bytes N | stderr-bytes N    N bytes of filler lines
+//   stdout-endless TEXT | stderr-endless TEXT   TEXT and a line feed, again and again, never ending
 //   sleep MS                           pause
 //   touch PATH | wait-for PATH         create an empty file | pause until the file exists
 //   read-stdin                         read standard input to its end (recorded)
@@ -122,6 +123,11 @@ class Run {
       for (std::size_t left = std::stoul(operand); left > 0; left -= std::min(left, piece)) {
         write_all(STDOUT_FILENO, filler(std::min(left, piece)));
       }
+    } else if (command == "stdout-endless" || command == "stderr-endless") {
+      std::string lines;
+      while (lines.size() < (1 << 16)) lines += operand + "\n";
+      const int fd = command == "stdout-endless" ? STDOUT_FILENO : STDERR_FILENO;
+      while (true) write_all(fd, lines);
     } else if (command == "stderr-bytes") {
       write_all(STDERR_FILENO, filler(std::stoul(operand)));
     } else if (command == "sleep") {

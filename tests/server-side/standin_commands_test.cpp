@@ -36,10 +36,10 @@ class StandinCommands : public testing::Test {
 
   std::filesystem::path root() const { return scratch_.path() / "ada-ws"; }
 
-  // Runs p4 as `user` in ada's workspace from a desk of its own.
-  void admin(const std::string& user, std::vector<std::string> args,
-             const std::string& input = "") const {
-    args.insert(args.begin(), {"-p", server_->port(), "-u", user, "-c", "ada-ws"});
+  // Runs p4 as `user` in `client` (ada's workspace unless named) from a desk of its own.
+  void admin(const std::string& user, std::vector<std::string> args, const std::string& input = "",
+             const std::string& client = "ada-ws") const {
+    args.insert(args.begin(), {"-p", server_->port(), "-u", user, "-c", client});
     desk_.p4(args, input);
   }
   // Writes a workspace file of ada's.
@@ -112,9 +112,10 @@ TEST_F(StandinCommands, HistoryListsTheFiftyNewestAndUndoSubmitsTheReverse) {
 
   const std::string submitted = steps[1].answer.value("value", "");
   EXPECT_NE(submitted.find("Change 57 submitted."), std::string::npos) << steps[1].answer;
-  ASSERT_EQ(steps[1].events.size(), 2u);
+  ASSERT_EQ(steps[1].events.size(), 3u);
   EXPECT_EQ(steps[1].events[0]["payload"]["cmd"], "p4 undo -c 57 //...@=55");
-  EXPECT_EQ(steps[1].events[1]["payload"]["cmd"], "p4 submit -c 57");
+  EXPECT_EQ(steps[1].events[1]["payload"]["cmd"], "p4 opened -c 57");
+  EXPECT_EQ(steps[1].events[2]["payload"]["cmd"], "p4 submit -c 57");
   std::ifstream local(root() / "game/a.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(local), {}),
             content.substr(0, content.size() - 3));  // without "55\n"
@@ -312,6 +313,52 @@ TEST_F(StandinCommands, PreviewsAreByteExactAndSavesWriteTheTextUnchanged) {
   EXPECT_EQ(steps[3].answer["value"], nullptr) << steps[3].answer;
   EXPECT_EQ(steps[4].answer["sha256"], sha256_of(saved));
   EXPECT_EQ(field_of(steps[5].answer["value"], "action"), std::vector<std::string>{"edit"});
+}
+
+TEST_F(StandinCommands, ASaveIntoAnExclusiveFileOpenedElsewhereKeepsTheTextAndSaysSo) {
+  admin("ada", {"add", put("game/hero.uasset", "asset v1")});
+  submit("seed");
+  const std::filesystem::path admin_root = scratch_.path() / "admin-ws";
+  admin(
+      "admin", {"client", "-i"},
+      "Client: admin-ws\nRoot: " + admin_root.string() + "\nView:\n\t//depot/... //admin-ws/...\n",
+      "admin-ws");
+  admin("admin", {"sync"}, "", "admin-ws");
+  admin("admin", {"edit", "//depot/game/hero.uasset"}, "", "admin-ws");
+
+  const std::vector<Step> steps = run_as(
+      "ada", {call("write_depot", {{"depot", "//depot/game/hero.uasset"}, {"content", "mine"}}),
+              call("p4_opened", {{"scope", "//depot/game"}})});
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(
+      steps[0]
+          .answer.value("error", "")
+          .rfind("Saved to disk, but p4 could not open the file for edit: //depot/game/hero.uasset "
+                 "- can't edit exclusive file already opened",
+                 0),
+      0u)
+      << steps[0].answer;
+  std::ifstream local(root() / "game/hero.uasset", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(local), {}), "mine");
+  EXPECT_EQ(steps[1].answer["value"], json::array());
+}
+
+TEST_F(StandinCommands, AnUndoOfFilesAlreadyOpenAnswersWhyAndLeavesNoChangelist) {
+  const std::string file = put("game/a.txt", "one\n");
+  admin("ada", {"add", file});
+  submit("first");
+  admin("ada", {"edit", file});
+  put("game/a.txt", "two\n");
+  submit("second");
+  admin("ada", {"edit", file});  // change 2's file is open again
+
+  const std::vector<Step> steps =
+      run_as("ada", {call("p4_undo_change", {{"change", "2"}}),
+                     call("p4_console", {{"args", {"changes", "-s", "pending"}}})});
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].answer["error"], "//depot/game/a.txt - can't undo (already opened for edit)")
+      << steps[0].answer;
+  EXPECT_EQ(steps[1].answer["value"], "") << steps[1].answer;
 }
 
 }  // namespace
