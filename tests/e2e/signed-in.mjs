@@ -54,3 +54,26 @@ export async function signedIn(server, ws, env = {}) {
     throw error;
   }
 }
+
+// ada signed in with one submitted file opened for edit, shown in the editor with `typed` put in;
+// gives the session and the file's local path.
+export async function editingOpenedFile(server, home, typed) {
+  const ws = workspace(server, home, "ada", "ada-ws");
+  const file = ws.put("Game/Notes.txt", "first\n");
+  ws.p4("add", file);
+  ws.p4("submit", "-d", "Notes");
+  ws.p4("edit", file);
+  const session = await signedIn(server, ws);
+  try {
+    const shown = (id) => `return !!document.querySelector('[data-testid="${id}"]');`;
+    await pageCondition(session, "the opened file", shown("file-row"));
+    await session.click(byTestId("file-row"));
+    await pageCondition(session, "the Edit button", shown("code-edit"));
+    await session.click(byTestId("code-edit"));
+    await session.type(byTestId("code-editor"), typed);
+    return { session, file };
+  } catch (error) {
+    await session.end();
+    throw error;
+  }
+}

@@ -2,6 +2,7 @@
 import type { MouseEvent as ReactMouseEvent } from "react";
 import type { ContextMenuItem } from "../shared/ContextMenu";
 import { field, type FileRecord, type P4Record } from "../shared/file-record";
+import { firstLine } from "../shared/description-text";
 import { Icon } from "../shared/icons";
 import { splitPath } from "../shared/paths";
 import { statusGlyph } from "../frame/status-glyph";
@@ -47,7 +48,7 @@ function PendingCard(props: PendingBlockProps & { record: P4Record }) {
   const change = field(record, "change");
   const files = props.filesOf(change);
   const open = props.expanded.has(change);
-  const description = field(record, "desc").trim() || translate("(no description)");
+  const description = firstLine(field(record, "desc")) || translate("(no description)");
   return (
     <div className="pcard" data-testid="pending-card" data-change={change}>
       <div className="pcard-head" onClick={() => props.onToggle(change)}>

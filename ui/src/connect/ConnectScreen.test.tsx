@@ -165,3 +165,58 @@ describe("signing in", () => {
     expect(view.get("connect-error").textContent).toContain("<img src=x onerror=alert(1)>");
   });
 });
+
+describe("sign-in without a workspace", () => {
+  // The listing before the login fails, as it does on a server that asks for a password first.
+  const signInBlank = async (afterLogin: P4Record[]) => {
+    shell.answer("p4_clients", () =>
+      Promise.reject("Perforce password (P4PASSWD) invalid or unset."),
+    );
+    shell.answer("p4_login", () => {
+      shell.answer("p4_clients", () => Promise.resolve(afterLogin));
+      return Promise.resolve({ clientName: "build-host" });
+    });
+    mount();
+    await settle();
+    type(input("connect-password"), "pw");
+    click(view.get("connect-submit"));
+    await settle();
+  };
+
+  test("the only workspace is taken before the main window opens", async () => {
+    shell.answer("p4_switch_client", () => Promise.resolve({ clientName: "ann-ws" }));
+    await signInBlank([WORKSPACES[0]]);
+    expect(shell.calls.filter((call) => call.command === "p4_switch_client")).toEqual([
+      { command: "p4_switch_client", args: { client: "ann-ws" } },
+    ]);
+    expect(onDone).toHaveBeenCalledWith(
+      { clientName: "ann-ws" },
+      { server: "ssl:h:1666", user: "ann", client: "ann-ws" },
+    );
+  });
+
+  test("one of several is asked for; the chosen one signs in", async () => {
+    await signInBlank(WORKSPACES);
+    expect(onDone).not.toHaveBeenCalled();
+    expect(view.get("connect-error").textContent).toContain("Choose the workspace to open.");
+    click(workspaceTrigger());
+    click([...view.container.querySelectorAll(".xsel-item")][1]);
+    shell.answer("p4_login", () => Promise.resolve({ clientName: "ann-tools" }));
+    click(view.get("connect-submit"));
+    await settle();
+    expect(shell.calls.at(-1)).toEqual({
+      command: "p4_login",
+      args: { port: "ssl:h:1666", user: "ann", password: "pw", client: "ann-tools" },
+    });
+    expect(onDone).toHaveBeenCalledWith(
+      { clientName: "ann-tools" },
+      { server: "ssl:h:1666", user: "ann", client: "ann-tools" },
+    );
+  });
+
+  test("a user without workspaces is told so and stays on the Connect screen", async () => {
+    await signInBlank([]);
+    expect(onDone).not.toHaveBeenCalled();
+    expect(view.get("connect-error").textContent).toContain("ann has no workspace on this server.");
+  });
+});

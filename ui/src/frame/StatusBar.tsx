@@ -29,6 +29,9 @@ export function StatusBar({ working, log, hasProject, toggleDock }: StatusBarPro
     hideTimer.current = setTimeout(() => setPeek(false), PEEK_HIDE_MS);
   };
   const last = log[log.length - 1];
+  // A check mark only beside a run that went well.
+  const failed = !working && last !== undefined && !last.ok;
+  const dotClass = working ? "st-dot mini-spin" : failed ? "st-dot failed" : "st-dot";
   return (
     <footer className="statusbar">
       <div
@@ -38,8 +41,8 @@ export function StatusBar({ working, log, hasProject, toggleDock }: StatusBarPro
         onMouseEnter={show}
         onMouseLeave={hide}
       >
-        <span className={working ? "st-dot mini-spin" : "st-dot"}>
-          {working ? Icon.spinner : Icon.check}
+        <span className={dotClass} data-testid="status-dot">
+          {working ? Icon.spinner : failed ? Icon.cross : Icon.check}
         </span>
         <span className="st-last" data-testid="status-last">
           {last ? `${last.cmd}  ${logResultText(last)}` : "p4 — ready"}

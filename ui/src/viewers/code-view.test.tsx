@@ -274,6 +274,7 @@ describe("CodeView", () => {
     expect(shell.calls.find((call) => call.command === "write_depot")!.args).toEqual({
       depot: "//depot/a.cpp",
       content: "\ufeffint a;\r\nint c;\r\n",
+      restore: false,
     });
     expect(onFlash).toHaveBeenCalledWith("Saved a.cpp");
     expect(find("code-editor")).toBeNull();
@@ -294,6 +295,34 @@ describe("CodeView", () => {
     await settle();
     expect(onFlash).toHaveBeenCalledWith("Path is outside the workspace", true);
     expect((find("code-editor") as HTMLTextAreaElement).value).toBe("y\n");
+  });
+
+  test("a save whose file was deleted on disk says so, keeps the text and writes it back when asked", async () => {
+    await show(working("//depot/a.cpp"), utf8("x\n"));
+    shell.answer("write_depot", (args) =>
+      args.restore
+        ? Promise.resolve(null)
+        : Promise.reject("File not found: No such file or directory (os error 2)"),
+    );
+    click(find("code-edit")!);
+    type(find("code-editor") as HTMLTextAreaElement, "y\n");
+    click(find("code-save")!);
+    await settle();
+    expect(find("save-missing")!.textContent).toContain(
+      "a.cpp is no longer in the workspace: it was deleted on disk.",
+    );
+    expect((find("code-editor") as HTMLTextAreaElement).value).toBe("y\n");
+    expect(shell.calls.filter((call) => call.command === "write_depot")).toHaveLength(1);
+
+    click(find("write-back")!);
+    await settle();
+    expect(shell.calls.filter((call) => call.command === "write_depot").at(-1)!.args).toEqual({
+      depot: "//depot/a.cpp",
+      content: "y\n",
+      restore: true,
+    });
+    expect(onFlash).toHaveBeenCalledWith("Saved a.cpp");
+    expect(find("code-editor")).toBeNull();
   });
 
   test("Tab replaces the selection by a tab character", async () => {
