@@ -1,7 +1,8 @@
 // The 3D model viewer in the real window: a unit cube in every format the viewer reads loads
 // with its counts without a word on the page's console, and a broken file shows its error. Files
 // written by other tools show lit geometry, textures beside them or not; files that cannot be
-// shown say why; the next model never shows the previous one's counts.
+// shown say why; the next model never shows the previous one's counts; model after model draws
+// with one WebGL context, given up on leaving the 3D view.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
@@ -64,7 +65,13 @@ await withStandinServer(async (server, home) => {
   const real = [...REAL, ...REFUSED].map(([name]) =>
     ws.put(`Art/${name}`, readFileSync(join(fixtures, name))),
   );
-  ws.p4("add", ...files, ...real, ws.put("Art/broken.glb", "glTF but not really"));
+  ws.p4(
+    "add",
+    ...files,
+    ...real,
+    ws.put("Art/broken.glb", "glTF but not really"),
+    ws.put("Art/notes.txt", "Not a model\n"),
+  );
 
   const session = await signedIn(server, ws);
   try {
@@ -126,6 +133,26 @@ await withStandinServer(async (server, home) => {
         state === "loading" ? triangles === "0" : triangles === next[0],
         `a frame of the next model showed ${state} with ${triangles} triangles`,
       );
+
+    // The next model takes the stage's WebGL context; leaving the 3D view gives it up at once,
+    // rather than whenever the page's garbage is collected.
+    await session.execute(
+      `window.stageCanvas = document.querySelector('[data-testid="model-view"] canvas');`,
+    );
+    await open(session, "//depot/Art/cube.glb");
+    await settledStats(session, "cube.glb");
+    assert.ok(
+      await session.execute(
+        `return document.querySelector('[data-testid="model-view"] canvas') === window.stageCanvas;`,
+      ),
+      "the next model drew on a canvas of its own",
+    );
+    await open(session, "//depot/Art/notes.txt");
+    await pageCondition(
+      session,
+      "the stage's WebGL context given up",
+      `return window.stageCanvas.getContext("webgl2").isContextLost();`,
+    );
   } finally {
     await session.end();
   }

@@ -14,7 +14,6 @@ import {
   ShadowMaterial,
   SRGBColorSpace,
   Vector3,
-  WebGLRenderer,
   type Material,
   type Object3D,
 } from "three";
@@ -29,6 +28,7 @@ import {
   prepareModel,
   type ModelStats,
 } from "./model-stats";
+import { giveBackRenderer, takeRenderer } from "./shared-renderer";
 
 export interface SceneHandle {
   toggleWire: (on: boolean) => void;
@@ -53,11 +53,7 @@ function containerSize(container: HTMLElement): [number, number] {
 }
 
 export function createModelScene(container: HTMLElement): ModelScene {
-  const renderer = new WebGLRenderer({
-    antialias: true,
-    alpha: true,
-    powerPreference: "high-performance",
-  });
+  const renderer = takeRenderer();
   renderer.setPixelRatio(Math.min(window.devicePixelRatio || 1, 2));
   renderer.toneMapping = ACESFilmicToneMapping;
   renderer.toneMappingExposure = 1.05;
@@ -187,13 +183,12 @@ export function createModelScene(container: HTMLElement): ModelScene {
       environment.dispose();
       scene.environment?.dispose();
       disposeObject(scene);
-      // The shadow map's render target, and the WebGL context at once rather than when the
-      // page's garbage is next collected: thirty models in a row would otherwise hold thirty.
+      // The shadow map's render target now; the renderer goes to the next model's stage.
       key.dispose();
       fill.dispose();
-      renderer.dispose();
-      renderer.forceContextLoss();
+      renderer.renderLists.dispose();
       if (renderer.domElement.parentNode === container) container.removeChild(renderer.domElement);
+      giveBackRenderer(renderer);
     },
   };
 }
