@@ -25,6 +25,18 @@ export function processTree(root) {
   return tree;
 }
 
+// The first process of the tree under `root` whose name starts with `prefix`; short-lived
+// processes that end while the tree is read are passed over.
+export function processNamed(root, prefix) {
+  return processTree(root).find((pid) => {
+    try {
+      return readFileSync(`/proc/${pid}/comm`, "utf8").startsWith(prefix);
+    } catch {
+      return false;
+    }
+  });
+}
+
 export function processFigures(pid) {
   const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
   const kib = (name) =>

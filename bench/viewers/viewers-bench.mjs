@@ -4,7 +4,9 @@
 // Figures: a 5 MB C++ file and the largest previewed one (800,000 bytes) shown highlighted, and a
 // 1-million-triangle GLB loaded and drawn (first frame), medians of three runs; the longest gap
 // between page frames while the largest file opens; the web process's memory while 30 models are
-// viewed one after another and after leaving the 3D view, beside what it held before the first.
+// viewed one after another and after leaving the 3D view, beside what it held before the first and
+// beside the bare web view's (a default WebKitWebView with a small page: bare-web-view), idle.
+import { spawn } from "node:child_process";
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -16,10 +18,11 @@ const { withStandinServer } = await import(
   "../../tests/e2e/standin-server.mjs"
 );
 const { signedIn, workspace } = await import("../../tests/e2e/signed-in.mjs");
+const { privateHome } = await import("../../tests/e2e/keep-driver.mjs");
 const { SAMPLE_CPP, setValue } = await import(
   "../../tests/e2e/file-view-screens.mjs"
 );
-const { processFigures, processTree } = await import("../process-figures.mjs");
+const { processFigures, processNamed } = await import("../process-figures.mjs");
 const { build } = await import(
   pathToFileURL(join(root, "ui/node_modules/vite/dist/node/index.js"))
 );
@@ -40,6 +43,28 @@ const [bundle] = await build({
   },
 });
 const bareScript = `${bundle.output[0].code}\nwindow.bare = bare;`;
+
+// The bare web view's web process PSS once it has painted and been idle a few seconds.
+async function bareWebViewPss() {
+  const home = privateHome();
+  const child = spawn(join(bin, "bare-web-view"), [], {
+    env: { ...process.env, ...home.env },
+    stdio: ["ignore", "pipe", "ignore"],
+  });
+  try {
+    await new Promise((painted) =>
+      child.stdout.on("data", (chunk) => {
+        if (String(chunk).includes("painted")) painted();
+      }),
+    );
+    await new Promise((next) => setTimeout(next, 3000));
+    return processFigures(processNamed(child.pid, "WebKitWebProc")).pss;
+  } finally {
+    child.kill();
+    home.remove();
+  }
+}
+const bareWebView = await bareWebViewPss();
 
 // C++ text of at least `bytes` bytes, cut at a line end.
 function cppSource(bytes) {
@@ -244,10 +269,8 @@ await withStandinServer(async (server, home) => {
 
     const view = (depot) => `[data-testid="file-view"][data-depot="${depot}"]`;
     // First, in a fresh page: thirty models one after another, then back to a code file.
-    const webProcess = processTree(session.program.child.pid)
-      .map((pid) => ({ pid, ...processFigures(pid) }))
-      .find((figure) => figure.name.startsWith("WebKitWebProc"));
-    const pss = () => processFigures(webProcess.pid).pss;
+    const webProcess = processNamed(session.program.child.pid, "WebKitWebProc");
+    const pss = () => processFigures(webProcess).pss;
     await run(
       APP,
       "//depot/Source/Tiny.cpp",
@@ -340,6 +363,7 @@ await withStandinServer(async (server, home) => {
       `  before: ${mb(before)}; peak while viewing: ${mb(peak)} (target <= 600 MB); ` +
         `on leaving: ${mb(left)}; 30 s later: ${mb(settled)} (target <= before + 150 MB)`,
     );
+    console.log(`  bare web view, idle: ${mb(bareWebView)}`);
   } finally {
     await session.end();
   }
