@@ -24,10 +24,10 @@ const THREE = [
   { depotFile: "//depot/Game/C.txt", action: "edit" },
 ];
 
-beforeEach(() => {
+beforeEach(async () => {
   vi.useFakeTimers();
   server = { opened: [...THREE], changes: [] };
-  ({ view, shell, props } = mountMainWindow(server));
+  ({ view, shell, props } = await mountMainWindow(server));
 });
 
 afterEach(() => {
@@ -272,6 +272,8 @@ describe("file menu", () => {
       "Open in Explorer",
       "Copy path",
     ]);
+    // The thumbnail the refresh asked for again.
+    await settle();
   });
 });
 

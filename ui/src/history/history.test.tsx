@@ -312,7 +312,7 @@ describe("history split", () => {
     );
   }
 
-  test("the detail fills the side until a file opens; the splitter then sets and keeps its width", () => {
+  test("the detail fills the side until a file opens; the splitter then sets and keeps its width", async () => {
     view = render(<Split />);
     expect(view.get("history-split").className).toBe("histsplit solo");
     click(view.get("open-file"));
@@ -333,5 +333,7 @@ describe("history split", () => {
     pointer("mousemove", 100);
     expect(view.get("history-detail").style.width).toBe("270px");
     expect(localStorage.getItem("cvn-hist-w")).toBe("270");
+    // The opened file's text.
+    await settle();
   });
 });
