@@ -83,6 +83,18 @@ describe("refresh", () => {
   });
 });
 
+test("the filter takes each key at once, also when it shows another file in the view", async () => {
+  const filter = view.get("filter") as HTMLInputElement;
+  // Row 0 is viewed; each text puts another file in that row, or none.
+  for (const text of ["B.uasset", "B.uasset x", "A.cpp"]) {
+    type(filter, text);
+    expect(filter.value).toBe(text);
+  }
+  expect(rows(view)).toEqual([THREE[0].depotFile]);
+  // The texts of the files viewed meanwhile.
+  await settle();
+});
+
 describe("commit and pending changelists", () => {
   test("commit takes the ticked files, hidden by the filter or not, with the trimmed texts", async () => {
     await settle();
