@@ -58,10 +58,15 @@ export function useRefreshCycle(input: RefreshCycleInput) {
     setConflicts(await NativeApi.resolveList().catch(() => []));
   }, []);
 
-  const applyAnswer = useCallback(
-    async (files: FileRecord[], folder: string, g: number) => {
+  // The opened files and the pending changelists are asked for at once: each is a full run of p4
+  // on a large workspace.
+  const loadOpened = useCallback(
+    async (folder: string, g: number) => {
+      const changes = NativeApi.changes().catch(() => []);
+      const files = await NativeApi.opened(folder);
+      if (g !== generation.current) return;
       live.current.applyOpened(files);
-      setPendingChanges(await NativeApi.changes().catch(() => []));
+      setPendingChanges(await changes);
       void loadOthers(folder, g);
     },
     [loadOthers],
@@ -73,8 +78,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
       const newest = () => g === generation.current;
       setBusy(true);
       try {
-        const files = await NativeApi.opened(folder);
-        if (newest()) await applyAnswer(files, folder, g);
+        await loadOpened(folder, g);
       } catch (error) {
         if (newest()) live.current.showToast(failureText(error), true);
       }
@@ -83,14 +87,13 @@ export function useRefreshCycle(input: RefreshCycleInput) {
       setScanning(true);
       try {
         await NativeApi.scan(folder);
-        const files = await NativeApi.opened(folder);
-        if (newest()) await applyAnswer(files, folder, g);
+        await loadOpened(folder, g);
       } catch (error) {
         if (newest()) live.current.showToast(failureText(error), true);
       }
       setScanning(false);
     },
-    [applyAnswer],
+    [loadOpened],
   );
 
   const rescan = useCallback(() => refresh(folderRef.current, true), [refresh]);
