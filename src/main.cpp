@@ -29,6 +29,10 @@ constexpr int fatal_exit_code = 101;
 // threshold also keeps glibc from raising it after the first large buffer is freed, which would put
 // later large answers into heaps that fragment and grow with every refresh.
 constexpr int own_pages_size = 256 * 1024;
+// Each thread that allocates would otherwise get a heap of its own (up to eight per core), and
+// every one keeps what it once held; two heaps hold the program at about 70 MB over many large
+// refreshes.
+constexpr int heaps = 2;
 
 struct ContextThread {
   std::unique_ptr<PageFiles> page_files;
@@ -74,6 +78,7 @@ AppContext build_context() {
 
 int run() {
   mallopt(M_MMAP_THRESHOLD, own_pages_size);
+  mallopt(M_ARENA_MAX, heaps);
   ShellBuilder builder;
   builder.plugin(opener_plugin(LinkOpening::on, config::opener_url_scope()))
       .plugin(dialog_plugin())
