@@ -11,7 +11,7 @@
 #include <future>
 #include <string>
 
-#include "core/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "core/p4_output.h"
 #include "core/process.h"
 

@@ -1,8 +1,8 @@
-// uasset_thumbnail of a 400 MiB package whose thumbnail lies at its very end, against `cat` of the
-// same file to /dev/null, each run in a process of its own; the file is in the page cache for both.
-// The thumbnail process reports its own peak resident memory (VmHWM, reset after its start, since a
-// spawned child starts with its parent's peak), beside the same figure for a 4 KiB package. The
-// fake p4 answers the one "where" run.
+// uasset_thumbnail of a 400 MiB package whose JPEG thumbnail lies at its very end, against `cat` of
+// the same file to /dev/null, each run in a process of its own; the file is in the page cache for
+// both. The thumbnail process reports its own peak resident memory (VmHWM, reset after its start,
+// since a spawned child starts with its parent's peak), beside the same figure for a 4 KiB package.
+// The fake p4 answers the one "where" run.
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -28,8 +29,11 @@ namespace {
 using Clock = std::chrono::steady_clock;
 constexpr std::uint64_t package_size = 400ull * 1024 * 1024;
 constexpr int rounds = 7;
-const std::string png =
-    std::string("\x89PNG\r\n\x1a\n", 8) + std::string(2400, 'p') + "IEND" + "\xAE\x42\x60\x82";
+// A real JPEG thumbnail: every candidate's structure is checked, so filler would not count.
+const std::string thumbnail = [] {
+  std::ifstream file(THUMBNAIL_FIXTURE, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}();
 
 void must(bool condition, const char* what) {
   if (condition) return;
@@ -42,7 +46,7 @@ void write_package(const std::filesystem::path& path) {
   std::ofstream file(path, std::ios::binary);
   std::vector<std::uint64_t> block(1 << 17);
   std::uint64_t state = 0x9E3779B97F4A7C15ull;
-  for (std::uint64_t written = 0; written < package_size - png.size();) {
+  for (std::uint64_t written = 0; written < package_size - thumbnail.size();) {
     for (std::uint64_t& word : block) {
       state ^= state << 13;
       state ^= state >> 7;
@@ -50,11 +54,11 @@ void write_package(const std::filesystem::path& path) {
       word = state;
     }
     const std::uint64_t bytes =
-        std::min<std::uint64_t>(block.size() * 8, package_size - png.size() - written);
+        std::min<std::uint64_t>(block.size() * 8, package_size - thumbnail.size() - written);
     file.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(bytes));
     written += bytes;
   }
-  file << png;
+  file << thumbnail;
 }
 
 struct Run {
@@ -104,7 +108,7 @@ int thumbnail_once(const char* where_script) {
   state.replace({.port = "bench:1666", .user = "bench", .client = "bench-ws", .root = "/"});
   const keep::CommandResult result = keep::uasset_thumbnail(state, "//depot/Big.uasset", false);
   std::printf("%ld\n", peak_resident_kib());
-  return result.kind == keep::CommandResult::Kind::bytes && result.body == png ? 0 : 1;
+  return result.kind == keep::CommandResult::Kind::bytes && result.body == thumbnail ? 0 : 1;
 }
 
 long number_in(const std::filesystem::path& file) {
@@ -117,6 +121,7 @@ long number_in(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  must(!thumbnail.empty(), "the thumbnail fixture");
   if (argc == 3 && std::string(argv[1]) == "--thumbnail-once") return thumbnail_once(argv[2]);
 
   char pattern[] = "/tmp/keep-bench-thumbnail-XXXXXX";
@@ -125,7 +130,7 @@ int main(int argc, char** argv) {
   const std::filesystem::path package = folder / "Big.uasset";
   write_package(package);
   std::ofstream(folder / "Small.uasset", std::ios::binary)
-      << std::string(4096 - png.size(), 'x') << png;
+      << std::string(4096 - thumbnail.size(), 'x') << thumbnail;
   for (const char* name : {"Big", "Small"}) {
     std::ofstream(folder / (std::string(name) + ".where"))
         << "stdout {\"depotFile\":\"//depot/Big.uasset\",\"path\":\""

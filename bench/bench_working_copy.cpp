@@ -20,8 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "commands/command_dispatcher.h"
 #include "core/app_handle.h"
-#include "core/command_dispatcher.h"
 #include "core/process.h"
 
 extern char** environ;

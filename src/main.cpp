@@ -11,9 +11,9 @@
 #include <optional>
 #include <string>
 
+#include "commands/command_dispatcher.h"
 #include "core/app_handle.h"
 #include "core/app_state.h"
-#include "core/command_dispatcher.h"
 #include "core/process.h"
 #include "shell/app_context.h"
 #include "shell/plugins.h"

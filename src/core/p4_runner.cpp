@@ -40,38 +40,6 @@ void emit_transfer(const std::string& op, long long count, const std::string* fi
   handle->emit("p4-transfer", std::move(payload));
 }
 
-// Splits standard output into lines as it arrives; each complete line goes to `on_line`.
-class LineSplitter {
- public:
-  explicit LineSplitter(std::function<void(std::string_view)> on_line)
-      : on_line_(std::move(on_line)) {}
-
-  void feed(std::string_view chunk) {
-    std::size_t newline;
-    while ((newline = chunk.find('\n')) != std::string_view::npos) {
-      pending_.append(chunk.substr(0, newline));
-      emit_pending();
-      chunk.remove_prefix(newline + 1);
-    }
-    pending_.append(chunk);
-  }
-  // A last line without a line feed is a line too.
-  void finish() {
-    if (!pending_.empty()) emit_pending();
-  }
-
- private:
-  void emit_pending() {
-    std::string_view line(pending_);
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    on_line_(line);
-    pending_.clear();
-  }
-
-  std::function<void(std::string_view)> on_line_;
-  std::string pending_;
-};
-
 }  // namespace
 
 Result<std::vector<P4Record>> run_p4_json(const P4Connection& connection,

@@ -11,6 +11,10 @@ namespace {
 
 bool is_separator(char c) { return c == '/' || c == '\\'; }
 
+// p4's revision and wildcard characters, and how a name writes each of them.
+constexpr std::string_view kWildcardCharacters = "@#%*";
+constexpr std::string_view kWildcardEscapes[] = {"%40", "%23", "%25", "%2A"};
+
 // A local path from "where" ends in "/..." (or "\..."): that wildcard goes, then trailing
 // separators, but never dots of a folder name and never a lone root "/".
 std::string local_folder_of_where_path(std::string path) {
@@ -22,6 +26,29 @@ std::string local_folder_of_where_path(std::string path) {
 }
 
 }  // namespace
+
+std::string escape_wildcard_characters(std::string_view name) {
+  std::string escaped;
+  for (char c : name) {
+    const std::size_t at = kWildcardCharacters.find(c);
+    if (at == std::string_view::npos) {
+      escaped += c;
+    } else {
+      escaped += kWildcardEscapes[at];
+    }
+  }
+  return escaped;
+}
+
+bool has_wildcard_characters(std::string_view name) {
+  return name.find_first_of(kWildcardCharacters) != std::string_view::npos;
+}
+
+std::string file_argument(const std::string& path) {
+  std::error_code error;
+  if (path.starts_with("//") || path.empty() || !std::filesystem::exists(path, error)) return path;
+  return escape_wildcard_characters(path);
+}
 
 std::string depot_wildcard(const std::string& scope) {
   if (scope.empty()) return "//...";

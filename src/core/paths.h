@@ -13,6 +13,14 @@ namespace keep {
 // "" → "//..."; otherwise trailing "/" and "\" removed and "/..." appended.
 std::string depot_wildcard(const std::string& scope);
 
+// A local file's name as a p4 file argument: "@", "#", "%" and "*" would start a revision or be
+// wildcards there, so they are written "%40", "%23", "%25" and "%2A".
+std::string escape_wildcard_characters(std::string_view name);
+bool has_wildcard_characters(std::string_view name);
+// A file argument naming one file: a depot path as it is; the path of an existing local file with
+// its wildcard characters escaped; anything else unchanged, for p4 to judge.
+std::string file_argument(const std::string& path);
+
 // The local folder of a depot folder via "where", or nothing.
 std::optional<std::string> depot_to_local_dir(const P4Connection& connection,
                                               const std::string& depot);

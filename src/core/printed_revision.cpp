@@ -39,7 +39,7 @@ Result<ProcessOutcome> print_capped(const P4Connection& connection, const std::s
                                     CappedOutput& output, bool& started) {
   ProcessSpec print = build_p4_command(connection, false);
   print.args.insert(print.args.end(), {"print", "-q", spec});
-  print.max_stdout = 0;
+  print.max_output = static_cast<std::size_t>(output.limit());
   started = false;
   return run_process_streaming(
       print, [&](std::string_view chunk) { output.add(chunk); }, [&] { started = true; });

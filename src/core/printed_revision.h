@@ -18,12 +18,13 @@ namespace keep {
 std::optional<std::uint64_t> reported_size(const P4Connection& connection, const std::string& spec);
 
 // What a print run wrote on standard output, kept while it stays within `limit`; past the limit
-// the bytes are only counted, so that p4 can finish, and nothing is held.
+// nothing is held.
 class CappedOutput {
  public:
   CappedOutput(std::uint64_t limit, std::optional<std::uint64_t> expected_size);
 
   void add(std::string_view chunk);
+  std::uint64_t limit() const { return limit_; }
   bool over_limit() const { return total_ > limit_; }
   std::uint64_t total() const { return total_; }
   std::string take() { return std::move(kept_); }
@@ -34,8 +35,8 @@ class CappedOutput {
   std::uint64_t total_ = 0;
 };
 
-// Runs "print -q <spec>" into `output`, which holds nothing past its own limit, so the run itself
-// is not capped. `started` tells a start failure from a later one.
+// Runs "print -q <spec>" into `output`; the run ends as soon as the output passes its limit, which
+// `output` then tells. `started` tells a start failure from a later one.
 Result<ProcessOutcome> print_capped(const P4Connection& connection, const std::string& spec,
                                     CappedOutput& output, bool& started);
 

@@ -272,22 +272,38 @@ ReadState read_some(FileDescriptor& fd, std::string& buffer, std::size_t size,
   return ReadState::finished;
 }
 
-// Feeds standard input while both outputs are drained, so no pipe can block the child.
-// Past the caps the outputs are still drained, so the child never blocks, but no longer kept.
-Status pump(RunningChild& child, std::string_view input, std::size_t read_size,
-            std::size_t max_stdout, const std::function<void(std::string_view)>& on_stdout,
-            std::string& err, int& stdin_write_error, std::size_t& stdout_size) {
+// Where the two outputs go while the child runs, and how much of each has come.
+struct OutputSinks {
+  std::function<void(std::string_view)> on_stdout;
+  std::function<void(std::string_view)> on_stderr;
+  std::size_t max_output;
+  std::size_t stdout_size = 0;
+  std::size_t stderr_size = 0;
+
+  bool over_cap() const {
+    return max_output != 0 && std::max(stdout_size, stderr_size) > max_output;
+  }
+};
+
+// Feeds standard input while both outputs are drained, so no pipe can block the child. Ends when
+// the child has closed its pipes, or at once when an output passes the cap: a child that never
+// stops writing must not hold the run.
+Status pump(RunningChild& child, std::string_view input, std::size_t read_size, OutputSinks& sinks,
+            int& stdin_write_error) {
   std::size_t written = 0;
   if (child.stdin_pipe.is_open() && input.empty()) child.stdin_pipe.reset();
   std::string buffer;
-  const std::function<void(std::string_view)> on_stdout_within_cap = [&](std::string_view chunk) {
-    stdout_size += chunk.size();
-    if (max_stdout == 0 || stdout_size <= max_stdout) on_stdout(chunk);
+  const std::function<void(std::string_view)> on_stdout = [&](std::string_view chunk) {
+    sinks.stdout_size += chunk.size();
+    sinks.on_stdout(chunk);
   };
   const std::function<void(std::string_view)> on_stderr = [&](std::string_view chunk) {
-    err.append(chunk.substr(0, max_stderr_size - std::min(err.size(), max_stderr_size)));
+    sinks.stderr_size += chunk.size();
+    sinks.on_stderr(chunk);
   };
-  while (child.stdout_pipe.is_open() || child.stderr_pipe.is_open() || child.stdin_pipe.is_open()) {
+  while (
+      (child.stdout_pipe.is_open() || child.stderr_pipe.is_open() || child.stdin_pipe.is_open()) &&
+      !sinks.over_cap()) {
     pollfd fds[3];
     nfds_t count = 0;
     const auto watch = [&](const FileDescriptor& fd, short events) {
@@ -303,7 +319,7 @@ Status pump(RunningChild& child, std::string_view input, std::size_t read_size,
     for (nfds_t i = 0; i < count; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == child.stdout_pipe.get()) {
-        read_some(child.stdout_pipe, buffer, read_size, on_stdout_within_cap);
+        read_some(child.stdout_pipe, buffer, read_size, on_stdout);
       } else if (fds[i].fd == child.stderr_pipe.get()) {
         read_some(child.stderr_pipe, buffer, read_size, on_stderr);
       } else {
@@ -354,6 +370,7 @@ void kill_group_and_reap(pid_t pid) {
 
 Result<ProcessOutcome> run(const ProcessSpec& spec, std::size_t read_size,
                            const std::function<void(std::string_view)>& on_stdout,
+                           const std::function<void(std::string_view)>& on_stderr,
                            const std::function<void()>& on_started) {
   auto started = start_child(spec);
   if (!started) return started.failure();
@@ -361,19 +378,23 @@ Result<ProcessOutcome> run(const ProcessSpec& spec, std::size_t read_size,
   if (on_started) on_started();
 
   ProcessOutcome outcome;
-  std::size_t stdout_size = 0;
-  const Status pumped = pump(child, spec.stdin_data.value_or(""), read_size, spec.max_stdout,
-                             on_stdout, outcome.err, outcome.stdin_write_error, stdout_size);
-  children().remove(child.pid);
-  if (!pumped.ok()) {
-    // The pipes can no longer be served, or its output was refused; end the child and its own.
-    kill(-child.pid, SIGKILL);
+  OutputSinks sinks{on_stdout, on_stderr, spec.max_output};
+  if (!sinks.on_stderr) {
+    sinks.on_stderr = [&](std::string_view chunk) {
+      outcome.err.append(
+          chunk.substr(0, max_stderr_size - std::min(outcome.err.size(), max_stderr_size)));
+    };
   }
+  const Status pumped =
+      pump(child, spec.stdin_data.value_or(""), read_size, sinks, outcome.stdin_write_error);
+  children().remove(child.pid);
+  // The pipes can no longer be served, or an output passed its cap: end the child and its own.
+  if (!pumped.ok() || sinks.over_cap()) kill(-child.pid, SIGKILL);
   auto status = wait_for(child.pid);
   if (!pumped.ok()) return pumped.failure();
   if (!status) return status.failure();
-  if (spec.max_stdout != 0 && stdout_size > spec.max_stdout) {
-    return fail("Output too large: more than " + std::to_string(spec.max_stdout >> 20) +
+  if (sinks.over_cap()) {
+    return fail("Output too large: more than " + std::to_string(spec.max_output >> 20) +
                 " MiB from " + spec.program);
   }
   if (WIFSIGNALED(status.value())) {
@@ -390,15 +411,16 @@ Result<ProcessOutcome> run_process(const ProcessSpec& spec,
                                    const std::function<void()>& on_started) {
   std::string out;
   auto outcome = run(
-      spec, collect_read_size, [&](std::string_view chunk) { out.append(chunk); }, on_started);
+      spec, collect_read_size, [&](std::string_view chunk) { out.append(chunk); }, {}, on_started);
   if (outcome) outcome.value().out = std::move(out);
   return outcome;
 }
 
-Result<ProcessOutcome> run_process_streaming(const ProcessSpec& spec,
-                                             const std::function<void(std::string_view)>& on_stdout,
-                                             const std::function<void()>& on_started) {
-  return run(spec, stream_read_size, on_stdout, on_started);
+Result<ProcessOutcome> run_process_streaming(
+    const ProcessSpec& spec, const std::function<void(std::string_view)>& on_stdout,
+    const std::function<void()>& on_started,
+    const std::function<void(std::string_view)>& on_stderr) {
+  return run(spec, stream_read_size, on_stdout, on_stderr, on_started);
 }
 
 std::optional<std::string> find_on_path(const std::string& program) {

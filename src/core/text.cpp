@@ -1,6 +1,8 @@
 #include "core/text.h"
 
+#include <algorithm>
 #include <charconv>
+#include <utility>
 
 namespace keep {
 
@@ -78,6 +80,59 @@ std::string with_line_feeds(std::string_view text) {
     if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
   }
   return result;
+}
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+std::string ascii_lowered(std::string_view text) {
+  std::string lowered(text);
+  std::transform(lowered.begin(), lowered.end(), lowered.begin(), ascii_lower);
+  return lowered;
+}
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                    [](char x, char y) { return ascii_lower(x) == ascii_lower(y); });
+}
+
+LineSplitter::LineSplitter(std::function<void(std::string_view)> on_line, std::size_t max_line)
+    : on_line_(std::move(on_line)), max_line_(max_line) {}
+
+void LineSplitter::feed(std::string_view chunk) {
+  std::size_t newline;
+  while ((newline = chunk.find('\n')) != std::string_view::npos) {
+    keep(chunk.substr(0, newline));
+    emit_pending();
+    chunk.remove_prefix(newline + 1);
+  }
+  keep(chunk);
+}
+
+void LineSplitter::finish() {
+  if (!pending_.empty()) emit_pending();
+}
+
+void LineSplitter::keep(std::string_view piece) {
+  pending_.append(piece.substr(0, max_line_ - std::min(pending_.size(), max_line_)));
+}
+
+void LineSplitter::emit_pending() {
+  std::string_view line(pending_);
+  if (line.ends_with('\r')) line.remove_suffix(1);
+  on_line_(line);
+  pending_.clear();
+}
+
+std::vector<std::string> lines_of(std::string_view text) {
+  std::vector<std::string> lines;
+  LineSplitter splitter([&](std::string_view line) { lines.emplace_back(line); });
+  splitter.feed(text);
+  splitter.finish();
+  return lines;
 }
 
 }  // namespace keep

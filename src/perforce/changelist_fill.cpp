@@ -3,9 +3,9 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "core/changelist.h"
 #include "core/p4_runner.h"
 #include "perforce/run_answers.h"
+#include "session/changelist.h"
 
 namespace keep {
 

@@ -5,31 +5,16 @@
 
 #include "core/json_text.h"
 #include "core/p4_command.h"
-#include "core/p4_input.h"
 #include "core/p4_output.h"
 #include "core/p4_runner.h"
 #include "core/text.h"
+#include "session/p4_input.h"
 
 namespace keep {
 
 namespace {
 
 constexpr std::string_view description_field = "Description:";
-
-// Lines split at line feeds, one carriage return before each dropped; a last piece without a
-// line feed is a line when it is not empty.
-std::vector<std::string_view> form_lines(std::string_view text) {
-  std::vector<std::string_view> lines;
-  while (!text.empty()) {
-    const std::size_t end = text.find('\n');
-    std::string_view line = text.substr(0, end);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    lines.push_back(line);
-    if (end == std::string_view::npos) break;
-    text.remove_prefix(end + 1);
-  }
-  return lines;
-}
 
 bool continues_field(std::string_view line) {
   return line.empty() || line.front() == ' ' || line.front() == '\t';
@@ -38,7 +23,7 @@ bool continues_field(std::string_view line) {
 }  // namespace
 
 std::string rewrite_change_form(const std::string& form, const std::string& description) {
-  const std::vector<std::string_view> lines = form_lines(form);
+  const std::vector<std::string> lines = lines_of(form);
   std::string rewritten;
   rewritten.reserve(form.size() + description.size() + 64);
   bool replaced = false;
@@ -51,7 +36,7 @@ std::string rewrite_change_form(const std::string& form, const std::string& desc
     rewritten.append(description_field);
     rewritten += '\n';
     const std::string text = trim(with_line_feeds(description));
-    for (std::string_view line : form_lines(text)) {
+    for (const std::string& line : lines_of(text)) {
       rewritten += '\t';
       rewritten.append(line);
       rewritten += '\n';

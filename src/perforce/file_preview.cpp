@@ -85,6 +85,17 @@ CommandResult preview_in_workspace(const P4Connection& connection, const std::st
   return CommandResult::bytes(std::move(bytes.value()));
 }
 
+// Why the edit did not leave the file opened, or nothing when it did. A refused edit can end
+// well, its reason only an info line ("- can't edit exclusive file already opened"), so the file's
+// own state decides: a save into a file that is not opened could be overwritten by the next sync.
+std::optional<std::string> edit_refusal(const P4Connection& connection, const std::string& depot,
+                                        const Result<std::string>& edit) {
+  if (!edit) return edit.error();
+  auto opened = run_p4_json(connection, {"opened", depot});
+  if (opened && !opened.value().empty()) return std::nullopt;
+  return edit.value();
+}
+
 }  // namespace
 
 std::string too_large_message(std::uint64_t size) {
@@ -180,9 +191,9 @@ CommandResult write_depot(const AppState& state, const std::string& depot,
   clear_read_only(path);
   Status written = write_file(path, content);
   if (!written) return CommandResult::error(written.error());
-  if (!edit)
+  if (auto refusal = edit_refusal(connection.value(), depot, edit))
     return CommandResult::error("Saved to disk, but p4 could not open the file for edit: " +
-                                edit.error());
+                                *refusal);
   return CommandResult::json("null");
 }
 

@@ -1,7 +1,5 @@
 #include "perforce/folders_search.h"
 
-#include <algorithm>
-
 #include "core/p4_runner.h"
 #include "core/paths.h"
 #include "core/text.h"
@@ -13,11 +11,8 @@ namespace {
 
 // Letters that fold to ASCII under full Unicode lower-casing never complete this phrase, so ASCII
 // folding finds exactly what the full mapping would.
-bool mentions_no_such_file(std::string text) {
-  std::transform(text.begin(), text.end(), text.begin(), [](char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-  });
-  return text.find("no such file") != std::string::npos;
+bool mentions_no_such_file(std::string_view text) {
+  return ascii_lowered(text).find("no such file") != std::string::npos;
 }
 
 }  // namespace

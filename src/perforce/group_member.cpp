@@ -1,25 +1,15 @@
 #include "perforce/group_member.h"
 
-#include <algorithm>
-
 #include "core/json_text.h"
 #include "core/p4_command.h"
-#include "core/p4_input.h"
 #include "core/p4_output.h"
 #include "core/p4_runner.h"
 #include "core/text.h"
+#include "session/p4_input.h"
 
 namespace keep {
 
 namespace {
-
-char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return ascii_lower(x) == ascii_lower(y);
-         });
-}
 
 // C0 controls, DEL, and the C1 controls U+0080..U+009F as UTF-8.
 bool has_control_character(std::string_view text) {
@@ -32,6 +22,10 @@ bool has_control_character(std::string_view text) {
     }
   }
   return false;
+}
+
+bool is_indented(std::string_view line) {
+  return !line.empty() && (line.front() == ' ' || line.front() == '\t');
 }
 
 std::string_view without_trailing_white_space(std::string_view text) {
@@ -51,19 +45,14 @@ std::string rewrite_group_form(std::string_view form, const std::string& user, b
   std::string other;
   std::vector<std::string> members;
   bool in_users = false;
-  while (!form.empty()) {
-    const std::size_t end = form.find('\n');
-    std::string_view line = form.substr(0, end);
-    form.remove_prefix(end == std::string_view::npos ? form.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-
+  for (const std::string& line : lines_of(form)) {
     if (line.starts_with("Users:")) {
       in_users = true;
       continue;
     }
     if (in_users) {
       const std::string_view name = trim_view(line);
-      if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+      if (is_indented(line)) {
         if (!name.empty()) members.emplace_back(name);
         continue;
       }
@@ -82,6 +71,20 @@ std::string rewrite_group_form(std::string_view form, const std::string& user, b
   return rewritten;
 }
 
+bool lists_owner(std::string_view form, std::string_view user) {
+  bool in_owners = false, found = false;
+  for (const std::string& line : lines_of(form)) {
+    if (line.starts_with("Owners:")) {
+      in_owners = true;
+    } else if (in_owners && is_indented(line)) {
+      found = found || trim_view(line) == user;
+    } else if (in_owners && !trim_view(line).empty()) {
+      in_owners = false;
+    }
+  }
+  return found;
+}
+
 bool is_valid_member_change(const std::string& group, const std::string& user) {
   return !has_control_character(group) && !has_control_character(user) && !group.starts_with('-');
 }
@@ -95,8 +98,12 @@ CommandResult p4_group_member(const AppState& state, const std::string& group,
 
   auto form = run_p4_text(connection.value(), {"group", "-o", group});
   if (!form) return CommandResult::error(form.error());
+  // A real server lets an owner who is not a super user change the group only with "-a".
+  const std::vector<std::string> upload_args = lists_owner(form.value(), connection.value().user)
+                                                   ? std::vector<std::string>{"group", "-a", "-i"}
+                                                   : std::vector<std::string>{"group", "-i"};
   auto upload =
-      pipe_to_p4(connection.value(), {"group", "-i"}, rewrite_group_form(form.value(), user, add));
+      pipe_to_p4(connection.value(), upload_args, rewrite_group_form(form.value(), user, add));
   if (!upload) return CommandResult::error(upload.error());
 
   const ProcessOutcome& outcome = upload.value();

@@ -17,6 +17,9 @@ void remove_name_ignore_case(std::vector<std::string>& names, std::string_view n
 // every other line is kept as it was.
 std::string rewrite_group_form(std::string_view form, const std::string& user, bool add);
 
+// Whether `user` is one of the names in the form's Owners field.
+bool lists_owner(std::string_view form, std::string_view user);
+
 // A name that could change the meaning of the command line or the form is refused.
 bool is_valid_member_change(const std::string& group, const std::string& user);
 

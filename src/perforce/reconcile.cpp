@@ -10,8 +10,11 @@ namespace keep {
 
 namespace {
 
-CommandResult reconcile(const AppState& state, const std::string& target) {
-  return answer_records(state, {"reconcile", "-e", "-a", "-d", target});
+CommandResult reconcile(const AppState& state, const ReconcileTarget& target) {
+  std::vector<std::string> args = {"reconcile", "-e", "-a", "-d"};
+  if (target.force) args.push_back("-f");
+  args.push_back(target.path);
+  return answer_records(state, args);
 }
 
 std::string without_trailing(std::string text, std::string_view separators) {
@@ -21,20 +24,22 @@ std::string without_trailing(std::string text, std::string_view separators) {
 
 }  // namespace
 
-std::string reconcile_target(const std::string& path) {
+ReconcileTarget reconcile_target(const std::string& path) {
   if (path.starts_with("//")) {
-    if (path.ends_with("...")) return path;
-    return without_trailing(path, "/") + "/...";
+    if (path.ends_with("...")) return {path};
+    return {without_trailing(path, "/") + "/..."};
   }
   std::error_code error;
-  if (!path.empty() && std::filesystem::is_directory(path, error)) {
-    return without_trailing(path, "/\\") + "/...";
+  if (path.empty() || !std::filesystem::exists(path, error)) return {path};
+  const bool force = has_wildcard_characters(path);
+  if (std::filesystem::is_directory(path, error)) {
+    return {escape_wildcard_characters(without_trailing(path, "/\\")) + "/...", force};
   }
-  return path;
+  return {escape_wildcard_characters(path), force};
 }
 
 CommandResult p4_scan(const AppState& state, const std::string& scope) {
-  return reconcile(state, depot_wildcard(scope));
+  return reconcile(state, {depot_wildcard(scope)});
 }
 
 CommandResult p4_reconcile(const AppState& state, const std::string& path) {

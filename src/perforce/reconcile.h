@@ -14,7 +14,14 @@ CommandResult p4_scan(const AppState& state, const std::string& scope);
 CommandResult p4_reconcile(const AppState& state, const std::string& path);
 
 // The last argument of "reconcile" for `path`: a depot path is always a folder; a local path
-// gets "/..." only when it names an existing folder.
-std::string reconcile_target(const std::string& path);
+// gets "/..." only when it names an existing folder. An existing local path is a name, so its
+// wildcard characters are escaped, and `force` is set: without "-f" a real server skips new files
+// whose names hold them.
+struct ReconcileTarget {
+  std::string path;
+  bool force = false;
+  bool operator==(const ReconcileTarget&) const = default;
+};
+ReconcileTarget reconcile_target(const std::string& path);
 
 }  // namespace keep

@@ -1,6 +1,8 @@
 #include "perforce/resolve.h"
 
 #include "core/p4_runner.h"
+#include "core/paths.h"
+#include "core/text.h"
 #include "perforce/run_answers.h"
 
 namespace keep {
@@ -14,11 +16,7 @@ std::string resolve_flag(const std::string& mode) {
 bool says_no_file(const std::string& error) {
   // Only ASCII letters can lower-case into the phrase, so ASCII lower-casing matches as the full
   // Unicode mapping would.
-  std::string lower = error;
-  for (char& c : lower) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lower.find("no file") != std::string::npos;
+  return ascii_lowered(error).find("no file") != std::string::npos;
 }
 
 CommandResult p4_resolve_list(const AppState& state) {
@@ -32,7 +30,7 @@ CommandResult p4_resolve_list(const AppState& state) {
 CommandResult p4_resolve_file(const AppState& state, const std::string& file,
                               const std::string& mode) {
   std::vector<std::string> args = {"resolve", resolve_flag(mode)};
-  if (!file.empty()) args.push_back(file);
+  if (!file.empty()) args.push_back(file_argument(file));
   return answer_text(state, args);
 }
 

@@ -13,6 +13,16 @@ bool is_changelist_number(const std::string& change) {
          std::all_of(change.begin(), change.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+namespace {
+
+// Only a listing that worked and found nothing counts as empty.
+bool holds_no_file(const P4Connection& connection, const std::string& number) {
+  auto opened = run_p4_json(connection, {"opened", "-c", number});
+  return opened && opened.value().empty();
+}
+
+}  // namespace
+
 CommandResult p4_undo_change(const AppState& state, const std::string& change) {
   auto connection = get_connection(state);
   if (!connection) return CommandResult::error(connection.error());
@@ -30,6 +40,12 @@ CommandResult p4_undo_change(const AppState& state, const std::string& change) {
     // back.
     auto undone = run_p4_text(connection.value(), {"undo", "-c", number, "//...@=" + change});
     if (!undone) return CommandResult::error(undone.error());
+    // An undo that opened nothing (its files already open, say) only warns; submitting would
+    // answer "No files to submit." and leave an empty changelist behind.
+    if (holds_no_file(connection.value(), number)) {
+      (void)run_p4_text(connection.value(), {"change", "-d", number});
+      return CommandResult::error(undone.value());
+    }
   }
   return text_answer(run_p4_text(connection.value(), {"submit", "-c", number}));
 }

@@ -1,24 +1,19 @@
 #include "shell/grant_check.h"
 
 #include <algorithm>
-#include <cctype>
 #include <string>
+
+#include "core/text.h"
 
 namespace keep {
 
 namespace {
 
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
-    return std::tolower(static_cast<unsigned char>(x)) ==
-           std::tolower(static_cast<unsigned char>(y));
-  });
-}
-
 // A scope pattern is a literal prefix followed by "*"; URL schemes compare without letter case.
 bool matches_scope(std::string_view url, std::string_view pattern) {
   std::string_view prefix = pattern.substr(0, pattern.size() - 1);
-  return url.size() > prefix.size() && equal_ignoring_case(url.substr(0, prefix.size()), prefix);
+  return url.size() > prefix.size() &&
+         equal_ignoring_ascii_case(url.substr(0, prefix.size()), prefix);
 }
 
 }  // namespace

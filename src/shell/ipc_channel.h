@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "core/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "permissions.h"
 #include "shell/main_thread_queue.h"
 #include "shell/shell_operation.h"

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/process.h"
+#include "core/text.h"
 #include "tools/commands.h"
 
 namespace keep {
@@ -15,14 +16,6 @@ namespace keep {
 namespace {
 
 namespace fs = std::filesystem;
-
-bool ascii_equal_ignoring_case(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
-}
 
 bool exists_on_disk(const fs::path& path) {
   std::error_code error;
@@ -79,7 +72,7 @@ std::optional<std::string> find_file_recursive(const fs::path& folder, const std
   for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     std::error_code unreadable;
     if (it->is_regular_file(unreadable)) {
-      if (ascii_equal_ignoring_case(it->path().filename().string(), name))
+      if (equal_ignoring_ascii_case(it->path().filename().string(), name))
         return it->path().string();
     } else if (it->is_directory(unreadable)) {
       subfolders.push_back(it->path());

@@ -4,16 +4,22 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 
+#include "core/paths.h"
 #include "core/process.h"
 
 namespace keep {
 
-Result<ReadOnlyFile> ReadOnlyFile::open(const std::string& path, bool follow_links) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | (follow_links ? 0 : O_NOFOLLOW));
+Result<ReadOnlyFile> ReadOnlyFile::open_regular(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW);
   if (fd < 0) return fail(system_error_text(errno));
-  return ReadOnlyFile(fd);
+  ReadOnlyFile file(fd);
+  struct stat info {};
+  if (fstat(fd, &info) != 0) return fail(system_error_text(errno));
+  if (!S_ISREG(info.st_mode)) return fail("Not a regular file");
+  return file;
 }
 
 ReadOnlyFile::~ReadOnlyFile() {
@@ -47,6 +53,35 @@ Result<std::size_t> ReadOnlyFile::read_some(char* into, std::size_t count) const
     if (read_now >= 0) return static_cast<std::size_t>(read_now);
     if (errno != EINTR) return fail(system_error_text(errno));
   }
+}
+
+Result<std::string> ReadOnlyFile::read_all(std::uint64_t cap, const std::string& too_large) const {
+  auto claimed = size();
+  if (!claimed) return claimed.failure();
+  if (claimed.value() > cap) return fail(too_large);
+  // The size is only a hint: the file may grow while it is read.
+  std::string bytes;
+  bytes.resize(static_cast<std::size_t>(std::min(claimed.value(), cap)) + 1);
+  std::size_t got = 0;
+  while (true) {
+    if (got == bytes.size()) {
+      if (got > cap) return fail(too_large);
+      bytes.resize(static_cast<std::size_t>(
+          std::min<std::uint64_t>(std::max<std::uint64_t>(got * 2, 64 * 1024), cap + 1)));
+    }
+    auto count = read_some(bytes.data() + got, bytes.size() - got);
+    if (!count) return count.failure();
+    if (count.value() == 0) break;
+    got += count.value();
+  }
+  bytes.resize(got);
+  return bytes;
+}
+
+Result<ReadOnlyFile> open_workspace_file(const P4Connection& connection, const std::string& path) {
+  auto resolved = ensure_in_workspace(connection, path);
+  if (!resolved) return resolved.failure();
+  return ReadOnlyFile::open_regular(resolved.value().string());
 }
 
 }  // namespace keep

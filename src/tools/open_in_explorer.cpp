@@ -63,14 +63,16 @@ CommandResult open_in_explorer(const AppState& state, const std::string& target)
     if (!folder.value()) return CommandResult::error("Could not resolve the local path");
     local = *folder.value();
   }
+  // What opens is the path the check resolved: "link/.." is the link target's parent, as the
+  // file system sees it, not the folder holding the link.
   struct stat info {};
-  if (local.empty() || stat(local.c_str(), &info) != 0)
+  std::error_code error;
+  const std::filesystem::path resolved =
+      local.empty() ? std::filesystem::path() : std::filesystem::canonical(local, error);
+  if (local.empty() || error || stat(resolved.c_str(), &info) != 0)
     return CommandResult::error("Path not synced to disk yet: " + local);
-  std::error_code ignored;
-  const std::string absolute =
-      std::filesystem::absolute(local, ignored).lexically_normal().string();
-  const Status opened =
-      S_ISDIR(info.st_mode) ? open_with_default_program(absolute) : show_file(absolute);
+  const Status opened = S_ISDIR(info.st_mode) ? open_with_default_program(resolved.string())
+                                              : show_file(resolved.string());
   if (!opened) return CommandResult::error("Could not open Explorer: " + opened.error());
   return CommandResult::json("null");
 }

@@ -7,6 +7,7 @@
 
 #include "core/json_text.h"
 #include "core/paths.h"
+#include "core/text.h"
 #include "tools/commands.h"
 
 namespace keep {
@@ -18,13 +19,8 @@ namespace fs = std::filesystem;
 // The part after the name's last dot (not a leading one) equals `extension`, ASCII case ignored.
 bool has_extension(const std::string& name, std::string_view extension) {
   const std::size_t dot = name.rfind('.');
-  if (dot == std::string::npos || dot == 0 || name.size() - dot - 1 != extension.size())
-    return false;
-  for (std::size_t i = 0; i < extension.size(); ++i) {
-    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    if (lower(name[dot + 1 + i]) != lower(extension[i])) return false;
-  }
-  return true;
+  return dot != std::string::npos && dot != 0 &&
+         equal_ignoring_ascii_case(std::string_view(name).substr(dot + 1), extension);
 }
 
 // The first entry with the extension directly in `folder`, else in one of its direct subfolders,

@@ -25,6 +25,8 @@ namespace keep {
 
 namespace {
 
+constexpr std::uint64_t model_size_limit = 512ull * 1024 * 1024;
+
 // Every message goes to the editor's log; the exit code says why nothing was written.
 constexpr char export_script[] = R"(
 import unreal, os
@@ -153,7 +155,7 @@ CommandResult run_export(const std::string& editor, const std::string& uproject,
   if (run.value() == LimitedRunEnd::timed_out)
     return CommandResult::error("Unreal export timed out (6 min).");
 
-  auto model = ReadOnlyFile::open(model_file, false);
+  auto model = ReadOnlyFile::open_regular(model_file);
   if (!model) {
     struct stat info {};
     if (lstat(model_file.c_str(), &info) != 0)
@@ -162,10 +164,11 @@ CommandResult run_export(const std::string& editor, const std::string& uproject,
           "editor failed to start.");
     return CommandResult::error(model.error());
   }
-  auto size = model.value().size();
-  if (!size) return CommandResult::error(size.error());
-  auto bytes = model.value().read_at(0, size.value());
-  if (!bytes) return CommandResult::error(bytes.error());
+  auto bytes = model.value().read_all(model_size_limit, "Exported model too large (over 512 MiB).");
+  if (!bytes) {
+    unlink(model_file.c_str());
+    return CommandResult::error(bytes.error());
+  }
   unlink(model_file.c_str());
   if (bytes.value().empty()) return CommandResult::error("Exported model is empty.");
   return CommandResult::bytes(std::move(bytes).value());
@@ -240,7 +243,17 @@ CommandResult export_asset_3d(const AppState& state, const std::string& depot,
   if (!object_path)
     return CommandResult::error(
         "Asset is outside the project's Content folder (3D export supports /Game assets).");
-  const std::optional<std::string> editor = find_unreal_editor_cmd(uproject);
+  // The project file is read to find its engine: only a small regular file of the workspace,
+  // read through the path the check resolved.
+  auto project_path = ensure_in_workspace(connection.value(), uproject);
+  if (!project_path) return CommandResult::error(project_path.error());
+  auto project = ReadOnlyFile::open_regular(project_path.value().string());
+  if (!project) return CommandResult::error(project.error());
+  auto project_size = project.value().size();
+  if (!project_size) return CommandResult::error(project_size.error());
+  if (project_size.value() > project_file_size_limit)
+    return CommandResult::error("Project file too large (over 1 MiB).");
+  const std::optional<std::string> editor = find_unreal_editor_cmd(project_path.value().string());
   if (!editor)
     return CommandResult::error(
         "UnrealEditor-Cmd.exe not found \u2014 is Unreal Engine installed for this project's "

@@ -1,8 +1,7 @@
-// uasset_thumbnail: the PNG thumbnail embedded in an asset package, of the workspace file or of a
+// uasset_thumbnail: the thumbnail image embedded in an asset package, of the workspace file or of a
 // revision printed from the server.
 
 #include <fcntl.h>
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -15,8 +14,8 @@
 #include "core/process.h"
 #include "core/text.h"
 #include "tools/commands.h"
+#include "tools/embedded_images.h"
 #include "tools/file_reading.h"
-#include "tools/png_streams.h"
 
 namespace keep {
 
@@ -46,36 +45,36 @@ CommandResult thumbnail_of_revision(const P4Connection& connection, const std::s
     return CommandResult::error(
         p4_exit_failure(outcome.exit_code, outcome.term_signal, err).value_or(err));
   }
-  std::optional<std::string> png = largest_embedded_png(output.take());
-  if (!png) return CommandResult::error(no_thumbnail);
-  return CommandResult::bytes(std::move(*png));
+  std::optional<std::string> image = largest_embedded_image(output.take());
+  if (!image) return CommandResult::error(no_thumbnail);
+  return CommandResult::bytes(std::move(*image));
 }
 
-// Reads the file piece by piece through the finder, then only the winning stream. (Reading, not
+// Reads the file piece by piece through the finder, then only the winning image. (Reading, not
 // mapping: a file cut short while mapped would end the program with SIGBUS.)
-CommandResult thumbnail_of_file(const std::string& path) {
+CommandResult thumbnail_of_file(const P4Connection& connection, const std::string& path) {
   const auto read_failure = [](const std::string& error) {
     return CommandResult::error("Could not read file: " + error);
   };
-  struct stat info {};
-  if (stat(path.c_str(), &info) == 0 && static_cast<std::uint64_t>(info.st_size) > size_limit)
-    return CommandResult::error(too_large);
-  auto file = ReadOnlyFile::open(path);
+  auto file = open_workspace_file(connection, path);
   if (!file) return read_failure(file.error());
+  auto size = file.value().size();
+  if (!size) return read_failure(size.error());
+  if (size.value() > size_limit) return CommandResult::error(too_large);
   posix_fadvise(file.value().fd(), 0, 0, POSIX_FADV_SEQUENTIAL);  // a larger read-ahead
 
-  PngStreamFinder finder;
-  std::vector<char> buffer(PngStreamFinder::max_undecided + read_size);
+  EmbeddedImageFinder finder;
+  std::vector<char> buffer(EmbeddedImageFinder::max_undecided + read_size);
   std::size_t undecided = 0;
   std::uint64_t base = 0;
-  std::optional<ByteRange> stream;
+  std::optional<ByteRange> image;
   while (true) {
     auto count = file.value().read_some(buffer.data() + undecided, read_size);
     if (!count) return read_failure(count.error());
     const std::string_view window(buffer.data(), undecided + count.value());
     if (count.value() == 0) {
-      stream = finder.finish(window, base);
-      if (!stream) return CommandResult::error(no_thumbnail);
+      image = finder.finish(window, base);
+      if (!image) return CommandResult::error(no_thumbnail);
       break;
     }
     // A file that grew past the limit after its size was read, or one without an end.
@@ -85,9 +84,9 @@ CommandResult thumbnail_of_file(const std::string& path) {
     std::copy(window.end() - undecided, window.end(), buffer.begin());
     base += decided;
   }
-  auto png = file.value().read_at(stream->begin, stream->size());
-  if (!png) return read_failure(png.error());
-  return CommandResult::bytes(std::move(png).value());
+  auto bytes = file.value().read_at(image->begin, image->size());
+  if (!bytes) return read_failure(bytes.error());
+  return CommandResult::bytes(std::move(bytes).value());
 }
 
 }  // namespace
@@ -99,7 +98,7 @@ CommandResult uasset_thumbnail(const AppState& state, const std::string& spec, b
 
   auto path = depot_file_to_local(connection.value(), spec);
   if (!path) return CommandResult::error(path.error());
-  return thumbnail_of_file(path.value());
+  return thumbnail_of_file(connection.value(), path.value());
 }
 
 }  // namespace keep

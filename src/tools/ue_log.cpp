@@ -38,8 +38,9 @@ std::string_view without_broken_first_character(std::string_view tail) {
 }
 
 // The last `count` bytes of the file as it is now; the rest of it is never read.
-Result<std::string> read_tail(const fs::path& path, std::uint64_t count) {
-  auto file = ReadOnlyFile::open(path.string());
+Result<std::string> read_tail(const P4Connection& connection, const fs::path& path,
+                              std::uint64_t count) {
+  auto file = open_workspace_file(connection, path.string());
   if (!file) return file.failure();
   auto size = file.value().size();
   if (!size) return size.failure();
@@ -81,7 +82,7 @@ CommandResult ue_log(const AppState& state, const std::string& uproject, std::ui
   }
   if (!newest) return CommandResult::json("\"\"");
 
-  auto tail = read_tail(*newest, tail_bytes);
+  auto tail = read_tail(connection.value(), *newest, tail_bytes);
   if (!tail) return CommandResult::error(tail.error());
   return CommandResult::json(
       json_string(decode_output(without_broken_first_character(tail.value()))));

@@ -14,6 +14,7 @@
 #include <cstring>
 #include <vector>
 
+#include "updater/file_list.h"
 #include "updater/package_unpack.h"
 
 namespace keep::updater {
@@ -84,15 +85,24 @@ Status check_writable(const std::filesystem::path& folder) {
               "package manager");
 }
 
-// A package replaces the whole folder, so a folder that other programs share (a bin folder the
-// program was installed into) is never swapped.
-Status check_own_folder(const std::filesystem::path& folder) {
-  const std::string name = folder.filename().string();
-  if (folder == folder.root_path() || name == "bin" || name == "sbin") {
-    return fail("The install folder " + folder.string() +
-                " is shared with other programs: only a folder of the program's own is updated");
+// A package replaces the whole folder, and a replaced version is removed later: either is done
+// only to a folder that holds nothing but what its list names, never to files of the user's.
+Status check_only_listed(const std::filesystem::path& folder, const std::string& named,
+                         std::string_view refusal) {
+  auto unlisted = unlisted_entry(folder);
+  if (!unlisted) return fail(named + " " + unlisted.error() + ": " + std::string(refusal));
+  if (unlisted.value()) {
+    return fail(named + " holds " + *unlisted.value() +
+                ", which is not one of the program's files: " + std::string(refusal));
   }
   return ok_status();
+}
+
+constexpr std::string_view not_swapped =
+    "only a folder holding nothing but the program is updated, and nothing was moved";
+
+Status check_install_folder(const std::filesystem::path& folder) {
+  return check_only_listed(folder, "The install folder " + folder.string(), not_swapped);
 }
 
 }  // namespace
@@ -127,7 +137,7 @@ Result<std::unique_ptr<InstallWork>> InstallWork::begin(const InstallTarget& tar
   std::error_code error;
   const std::filesystem::path folder = std::filesystem::canonical(target.folder, error);
   if (error) return fail("The install folder " + target.folder.string() + " cannot be found");
-  if (auto own = check_own_folder(folder); !own) return own.failure();
+  if (auto own = check_install_folder(folder); !own) return own.failure();
   if (auto writable = check_writable(folder); !writable) return writable.failure();
   std::string pattern = (folder.parent_path() / (work_prefix(folder) + "XXXXXX")).string();
   if (::mkdtemp(pattern.data()) == nullptr) {
@@ -168,16 +178,31 @@ Status InstallWork::install() const {
       (program_status.st_mode & S_IXUSR) == 0) {
     return fail("The update package does not hold the program " + target_.program);
   }
+  if (auto listed = check_only_listed(staged, "The update package",
+                                      "a package carries the list of its own files");
+      !listed) {
+    return listed;
+  }
   if (::chmod(staged.c_str(), folder_status.st_mode & 07777) != 0) {
     return fail("Could not prepare the update: " + system_text(errno));
   }
 
+  // The folder may have changed while the package was downloaded.
+  if (auto own = check_install_folder(target_.folder); !own) return own;
   const std::filesystem::path previous = previous_folder(target_.folder);
-  std::error_code error;
-  std::filesystem::remove_all(previous, error);
-  if (error) {
-    return fail("Could not remove the older version kept in " + previous.string() + ": " +
-                error.message());
+  struct stat previous_status {};
+  if (::lstat(previous.c_str(), &previous_status) == 0) {
+    if (auto listed = check_only_listed(
+            previous, "The folder of the previous version " + previous.string(), not_swapped);
+        !listed) {
+      return listed;
+    }
+    std::error_code error;
+    std::filesystem::remove_all(previous, error);
+    if (error) {
+      return fail("Could not remove the older version kept in " + previous.string() + ": " +
+                  error.message());
+    }
   }
   if (::renameat2(AT_FDCWD, staged.c_str(), AT_FDCWD, target_.folder.c_str(), RENAME_EXCHANGE) !=
       0) {

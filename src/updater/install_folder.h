@@ -25,8 +25,9 @@ void remove_stale_work(const std::filesystem::path& install_folder);
 
 class InstallWork {
  public:
-  // Refuses an install folder that cannot be written (an installation made by a package manager)
-  // before anything is downloaded. The work folder stays locked while the update runs.
+  // Refuses, before anything is downloaded, an install folder holding anything its file list does
+  // not name and one that cannot be written (an installation made by a package manager). The work
+  // folder stays locked while the update runs.
   static Result<std::unique_ptr<InstallWork>> begin(const InstallTarget& target);
   ~InstallWork();
   InstallWork(const InstallWork&) = delete;
@@ -35,8 +36,9 @@ class InstallWork {
   // Where the package is downloaded to.
   std::filesystem::path package_file() const { return work_ / "package.tar.gz"; }
 
-  // Unpacks the (verified) package and swaps it in. Before the swap a failure leaves the install
-  // folder untouched.
+  // Unpacks the (verified) package, which must list its own files, and swaps it in; the version
+  // kept from the update before is removed only when it holds nothing but its listed files. Before
+  // the swap a failure leaves the install folder untouched.
   Status install() const;
 
  private:

@@ -122,8 +122,8 @@ Result<PublicKey> parse_public_key(std::string_view setting) {
   return fail("The configured update public key is not a minisign public key");
 }
 
-Status verify_signature(const PublicKey& key, std::string_view signature_file,
-                        const std::filesystem::path& file) {
+Result<std::string> verify_signature(const PublicKey& key, std::string_view signature_file,
+                                     const std::filesystem::path& file) {
   if (!sodium_ready()) return fail("The signature library could not start");
   const auto lines = split_lines(signature_file);
   const auto signature = lines.size() == 4 ? base64_decode(lines[1]) : std::nullopt;
@@ -162,7 +162,7 @@ Status verify_signature(const PublicKey& key, std::string_view signature_file,
   if (!ed25519_valid(global_signature->data(), signed_comment.data(), signed_comment.size(), key)) {
     return fail("The update's trusted comment does not match its signature");
   }
-  return ok_status();
+  return std::string(comment);
 }
 
 }  // namespace keep::updater

@@ -25,8 +25,8 @@ Result<PublicKey> parse_public_key(std::string_view setting);
 std::optional<std::string> decode_base64(std::string_view text);
 
 // Checks `file` against the text of a minisign signature file: the key id, the signature over the
-// file and the global signature over the trusted comment.
-Status verify_signature(const PublicKey& key, std::string_view signature_file,
-                        const std::filesystem::path& file);
+// file and the global signature over the trusted comment. Answers the trusted comment.
+Result<std::string> verify_signature(const PublicKey& key, std::string_view signature_file,
+                                     const std::filesystem::path& file);
 
 }  // namespace keep::updater

@@ -1,5 +1,7 @@
 #include "updater/updater.h"
 
+#include <algorithm>
+
 #include "updater/minisign.h"
 #include "updater/semantic_version.h"
 
@@ -12,6 +14,18 @@ constexpr std::size_t max_manifest_bytes = 1 << 20;
 // fill the disk beside the install folder.
 constexpr std::uint64_t max_package_bytes = std::uint64_t{512} << 20;
 constexpr long no_content = 204;
+
+// The manifest is not signed; the trusted comment is. A comment naming the version as one of its
+// words ("corvane-keep 0.3.0") keeps a forged manifest from passing an older package off as new.
+bool names_version(std::string_view comment, std::string_view version) {
+  constexpr std::string_view spaces = " \t";
+  for (std::size_t start = comment.find_first_not_of(spaces); start != std::string_view::npos;) {
+    const std::size_t end = std::min(comment.find_first_of(spaces, start), comment.size());
+    if (comment.substr(start, end - start) == version) return true;
+    start = comment.find_first_not_of(spaces, end);
+  }
+  return false;
+}
 
 }  // namespace
 
@@ -49,9 +63,10 @@ Status download_and_install(const ReleaseEntry& release, std::string_view public
     return downloaded;
   }
   if (events.finished) events.finished();
-  if (auto verified = verify_signature(key.value(), *signature, install.package_file());
-      !verified) {
-    return verified;
+  auto comment = verify_signature(key.value(), *signature, install.package_file());
+  if (!comment) return comment.failure();
+  if (!names_version(comment.value(), release.version)) {
+    return fail("The update's signature is not for version " + release.version);
   }
   return install.install();
 }

@@ -7,7 +7,7 @@
 #include <thread>
 #include <vector>
 
-#include "core/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 
 namespace keep::test_support {
 

@@ -1,4 +1,4 @@
-#include "core/command_args.h"
+#include "commands/command_args.h"
 
 #include <gtest/gtest.h>
 

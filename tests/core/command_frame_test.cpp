@@ -1,4 +1,4 @@
-#include "core/command_frame.h"
+#include "commands/command_frame.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "answer_collector.h"
-#include "core/command_dispatcher.h"
+#include "commands/command_dispatcher.h"
 #include "path_prefix.h"
 #include "temp_folder.h"
 

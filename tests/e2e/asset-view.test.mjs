@@ -1,10 +1,10 @@
 // Unreal packages in the real window against the stand-in server: a package's embedded thumbnail in
-// the asset view and at the start of its row, a map likewise, a package without one offering the
-// 3D model, and the export through the engine's command-line editor (a stand-in found where the
+// the asset view and at the start of its row, a map likewise, a JPEG thumbnail alike, one the web
+// view cannot decode shown as none rather than broken, a package without one offering the 3D model, and the export through the engine's command-line editor (a stand-in found where the
 // real one would be) shown in the 3D viewer. Writes the asset view and the exported model in the
 // 3D viewer to KEEP_SCREENSHOTS when set.
 import assert from "node:assert/strict";
-import { mkdirSync, symlinkSync, writeFileSync } from "node:fs";
+import { mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { open, png } from "./file-view-screens.mjs";
@@ -13,8 +13,15 @@ import { signedIn, workspace } from "./signed-in.mjs";
 import { withStandinServer } from "./standin-server.mjs";
 
 const standins = fileURLToPath(new URL("../../tools/project-standins", import.meta.url));
+const jpeg = readFileSync(
+  fileURLToPath(new URL("../tools/fixtures/thumbnails/thumb.jpg", import.meta.url)),
+);
+// The same JPEG with a frame of 0 × 0 pixels: well formed, but no decoder makes a picture of it.
+const undecodableJpeg = Buffer.from(jpeg);
+const frame = undecodableJpeg.indexOf(Buffer.from([0xff, 0xc0]));
+undecodableJpeg.fill(0, frame + 5, frame + 9); // height and width, after length and precision
 
-// A package with a picture inside, as the editor saves thumbnails: bytes around an embedded PNG.
+// A package with a picture inside, as the editor saves thumbnails: bytes around an embedded image.
 const packageWith = (picture) =>
   Buffer.concat([
     Buffer.from([0xc1, 0x83, 0x2a, 0x9e]),
@@ -45,6 +52,15 @@ const pictureSize = (session, selector) =>
     selector,
   );
 
+// The natural sizes of a package's thumbnail in the asset view and at the start of its row.
+async function thumbnailSizes(session, depot) {
+  await open(session, depot);
+  return [
+    await pictureSize(session, byTestId("asset-thumbnail")),
+    await pictureSize(session, `${byTestId("file-row")}[data-depot="${depot}"] img.fthumb`),
+  ];
+}
+
 await withStandinServer(async (server, home) => {
   // An engine the project names, registered as Unreal registers its Linux installs.
   const engine = join(home.env.HOME, "engines", "UE_5.3");
@@ -63,6 +79,8 @@ await withStandinServer(async (server, home) => {
     ws.put("Game/Content/Chair.uasset", packageWith(png(256, 256, materialBall))),
     ws.put("Game/Content/Plain.uasset", Buffer.alloc(300, 5)),
     ws.put("Game/Content/Maps/Arena.umap", packageWith(png(40, 40))),
+    ws.put("Game/Content/Crate.uasset", packageWith(jpeg)),
+    ws.put("Game/Content/Smudge.uasset", packageWith(undecodableJpeg)),
   ];
   ws.p4("add", ...files);
   ws.p4("submit", "-d", "Game");
@@ -80,19 +98,31 @@ await withStandinServer(async (server, home) => {
       byTestId("file-row"),
     );
 
-    await open(session, "//depot/Game/Content/Chair.uasset");
-    assert.equal(await pictureSize(session, byTestId("asset-thumbnail")), "256×256");
-    assert.equal(
-      await pictureSize(
-        session,
-        `${byTestId("file-row")}[data-depot="//depot/Game/Content/Chair.uasset"] img.fthumb`,
-      ),
+    assert.deepEqual(await thumbnailSizes(session, "//depot/Game/Content/Chair.uasset"), [
       "256×256",
-    );
+      "256×256",
+    ]);
     await screenshot(session, "asset-view.png", { x: 5, y: 790 });
 
     await open(session, "//depot/Game/Content/Maps/Arena.umap");
     assert.equal(await pictureSize(session, byTestId("asset-thumbnail")), "40×40");
+
+    assert.deepEqual(await thumbnailSizes(session, "//depot/Game/Content/Crate.uasset"), [
+      "48×32",
+      "48×32",
+    ]);
+
+    // A thumbnail that does not decode is none: the note in the view, the glyph in the row.
+    await open(session, "//depot/Game/Content/Smudge.uasset");
+    await pageCondition(
+      session,
+      "an undecodable thumbnail shown as none",
+      `const row = document.querySelector(arguments[1]);
+       return document.querySelector('[data-testid="asset-view"] .uasset-note')?.textContent.startsWith("No embedded") &&
+         !document.querySelector(arguments[0]) && !row?.querySelector("img") && !!row?.querySelector(".fthumb");`,
+      byTestId("asset-thumbnail"),
+      `${byTestId("file-row")}[data-depot="//depot/Game/Content/Smudge.uasset"]`,
+    );
 
     // Without a thumbnail the view offers the 3D model, which the engine exports.
     await open(session, "//depot/Game/Content/Plain.uasset");

@@ -1,11 +1,14 @@
 // A release server for the updater's tests: HTTPS on loopback with a certificate made for the run
-// (the program trusts it through SSL_CERT_FILE), minisign key pairs made for the run, and packages
-// made with tar from folders the test fills.
+// (the program trusts it through SSL_CERT_FILE), minisign key pairs made for the run, and releases
+// made by the packaging command (scripts/package) from folders the test fills.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, readFileSync, statSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, statSync } from "node:fs";
 import { createServer } from "node:https";
-import { join } from "node:path";
+import { dirname, join } from "node:path";
+import { fileURLToPath } from "node:url";
 import { pause } from "./x-display.mjs";
+
+const packageScript = join(dirname(fileURLToPath(import.meta.url)), "../../scripts/package");
 
 export async function startReleaseServer(folder) {
   mkdirSync(folder, { recursive: true });
@@ -67,7 +70,8 @@ export async function startReleaseServer(folder) {
   };
 }
 
-// A minisign key pair in `folder`; `sign` gives the Base64 of a package's signature file.
+// A minisign key pair in `folder`. `sign` gives the Base64 of a signature file over a package no
+// honest packaging makes, with a trusted comment naming `version` as the packaging command does.
 export function minisignKeys(folder, name) {
   mkdirSync(folder, { recursive: true });
   const publicFile = join(folder, `${name}.pub`);
@@ -76,15 +80,40 @@ export function minisignKeys(folder, name) {
   minisign(["-G", "-W", "-p", publicFile, "-s", secretFile]);
   return {
     publicKey: readFileSync(publicFile, "utf8").split("\n")[1],
-    sign(file) {
+    secretFile,
+    sign(file, version) {
       const signature = `${file}.${name}.minisig`;
-      minisign(["-S", "-s", secretFile, "-m", file, "-x", signature, "-t", "keep release"]);
+      minisign([
+        "-S",
+        "-s",
+        secretFile,
+        "-m",
+        file,
+        "-x",
+        signature,
+        "-t",
+        `corvane-keep ${version}`,
+      ]);
       return readFileSync(signature).toString("base64");
     },
   };
 }
 
-// A .tar.gz of `paths` (tar's own arguments, relative to `folder` unless absolute).
+// A release of the files of `folder` made by the packaging command: the package, and with `signer`
+// the manifest for a package served at `url`.
+export function release(folder, version, { signer, url } = {}) {
+  const out = mkdtempSync(join(dirname(folder), "release-"));
+  const signing = signer ? ["--secret-key", signer.secretFile, "--url", url] : [];
+  signing.push("--notes", "Faster sync\nNew icons");
+  execFileSync(packageScript, ["--folder", folder, "--version", version, ...signing, out], {
+    stdio: ["ignore", "ignore", "inherit"],
+  });
+  const pkg = join(out, `corvane-keep-${version}-linux-x86_64.tar.gz`);
+  return { pkg, manifest: signer && JSON.parse(readFileSync(join(out, "latest.json"), "utf8")) };
+}
+
+// A .tar.gz of `paths` (tar's own arguments, relative to `folder` unless absolute), for packages
+// the packaging command would never make.
 export function tarGz(file, folder, paths) {
   execFileSync("tar", ["-czPf", file, "-C", folder, ...paths], { stdio: "ignore" });
   return file;

@@ -14,8 +14,8 @@
 #include <cstring>
 #include <memory>
 
+#include "commands/command_dispatcher.h"
 #include "core/app_handle.h"
-#include "core/command_dispatcher.h"
 #include "shell/app_context.h"
 #include "shell/plugins.h"
 #include "shell/shell.h"

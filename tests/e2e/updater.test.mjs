@@ -5,11 +5,17 @@
 //            the new version, which then starts, and keeps the previous one; a work folder left
 //            by an earlier update that ended midway is gone
 //   silent   a check that finds nothing or fails (also with no server to reach) shows nothing
-//   refused  packages that must not be installed end in the card's error, install nothing, and
-//            the old version still starts
+//   refused  packages that must not be installed (also an older package under a manifest that
+//            claims a newer version) and install folders that hold files of the user's end in the
+//            card's error, install nothing, and the old version still starts
+//   installed  `cmake --install` into a temporary prefix: the program's own folder in lib with
+//            a link in bin, a desktop entry that validates; started through the link, the
+//            program updates its own folder, and the new version starts from the same link
 // The program under test is keep-shell-harness, which takes its endpoint and public key from the
-// environment; each case runs a copy of it from an install folder of its own.
+// environment; each case runs a copy of it from an install folder of its own. Releases are made
+// by the packaging command, scripts/package.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { createHash } from "node:crypto";
 import {
   chmodSync,
@@ -19,6 +25,8 @@ import {
   mkdtempSync,
   readFileSync,
   readdirSync,
+  readlinkSync,
+  lstatSync,
   rmSync,
   symlinkSync,
   writeFileSync,
@@ -27,7 +35,7 @@ import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { basename, dirname, join } from "node:path";
 import { binary, launch, privateHome } from "./keep-driver.mjs";
-import { manifest, minisignKeys, startReleaseServer, tarGz } from "./release-server.mjs";
+import { manifest, minisignKeys, release, startReleaseServer, tarGz } from "./release-server.mjs";
 import { pause, until } from "./x-display.mjs";
 
 const group = process.argv[2];
@@ -39,28 +47,31 @@ const digest = (file) => createHash("sha256").update(readFileSync(file)).digest(
 const original = digest(binary);
 const card = '[data-testid="update-card"]';
 
-// A folder `name` holding an install folder "app" with a copy of the program.
+const build = process.env.KEEP_BUILD_DIR;
+
+// A folder `name` holding an install folder "app" with a copy of the program and its file list.
 function installFolder(name) {
   const folder = join(root, name, "app");
   mkdirSync(folder, { recursive: true });
   copyFileSync(binary, join(folder, program));
   chmodSync(join(folder, program), 0o755);
+  execFileSync(join(build, "bin", "keep-file-list"), [folder]);
   return folder;
 }
 
 // A new version of the program: a script that records the path it was started from.
-function newVersion(name) {
-  const folder = join(root, name, "next");
+function newVersion(name, file = program) {
+  const folder = join(root, name, "source", "next");
   mkdirSync(folder, { recursive: true });
   const started = join(root, name, "started");
-  writeFileSync(join(folder, program), `#!/bin/sh\nprintf '%s\\n' "$0" > '${started}'\n`);
-  chmodSync(join(folder, program), 0o755);
+  writeFileSync(join(folder, file), `#!/bin/sh\nprintf '%s\\n' "$0" > '${started}'\n`);
+  chmodSync(join(folder, file), 0o755);
   writeFileSync(join(folder, "VERSION"), "9.0.0\n");
   return { folder, started };
 }
 
 // Starts the program of an install folder against `endpoint`.
-async function start(folder, endpoint) {
+async function start(folder, endpoint, path = join(folder, program)) {
   const home = privateHome();
   const session = await launch(
     {
@@ -69,7 +80,7 @@ async function start(folder, endpoint) {
       KEEP_HARNESS_UPDATER_PUBLIC_KEY: publisher.publicKey,
       SSL_CERT_FILE: server.certFile,
     },
-    join(folder, program),
+    path,
   );
   const end = async () => {
     await session.end().catch(() => {}); // the program may have ended itself
@@ -92,18 +103,24 @@ const errorLookShown = `
   probe.remove();
   return same;`;
 
+// Offers the new version of `name` as 9.0.0, a release made by the packaging command.
+function offer(name, next, options = {}) {
+  const made = release(next.folder, "9.0.0", {
+    signer: publisher,
+    url: server.url(`/${name}.tar.gz`),
+  });
+  server.file(`/${name}.tar.gz`, made.pkg, options);
+  server.json(`/${name}/latest.json`, made.manifest);
+  return server.url(`/${name}/latest.json`);
+}
+
 async function road() {
   const folder = installFolder("road");
   const next = newVersion("road");
-  const pkg = tarGz(join(root, "road.tar.gz"), next.folder, ["."]);
-  server.file("/road.tar.gz", pkg, { pieces: 10, gapMs: 200 });
-  server.json(
-    "/road/latest.json",
-    manifest("9.0.0", server.url("/road.tar.gz"), publisher.sign(pkg)),
-  );
+  const endpoint = offer("road", next, { pieces: 10, gapMs: 200 });
   // The work folder of an update that ended midway, cleared when the program starts.
   mkdirSync(join(dirname(folder), ".app.update-Crash1", "staged"), { recursive: true });
-  const { session, end } = await start(folder, server.url("/road/latest.json"));
+  const { session, end } = await start(folder, endpoint);
   try {
     for (const dismiss of [".upd-later", ".upd-x"]) {
       await until("the update card", () => cardShown(session));
@@ -146,7 +163,7 @@ async function road() {
     assert.deepEqual(readdirSync(dirname(folder)).sort(), [
       "app",
       "app.previous",
-      "next",
+      "source",
       "started",
     ]);
   } finally {
@@ -221,44 +238,70 @@ async function refused() {
   const stranger = minisignKeys(join(root, "keys"), "stranger");
   const outside = join(root, "outside");
   mkdirSync(outside);
+  const packaged = (next, { signer = publisher, version = "9.0.0" } = {}) => {
+    const made = release(next.folder, version, { signer, url: server.url("/unused") });
+    return { pkg: made.pkg, signature: made.manifest.platforms["linux-x86_64"].signature };
+  };
+  // Packages no packaging command makes, signed by the publisher.
+  const handMade = (next, paths) => {
+    const pkg = tarGz(join(dirname(next.folder), "hand-made.tar.gz"), next.folder, paths);
+    return { pkg, signature: publisher.sign(pkg, "9.0.0") };
+  };
   const cases = [
     [
       "other-key",
-      "The update was signed by another key",
-      (next) => ({ paths: ["."], signer: stranger }),
+      () => "The update was signed by another key",
+      (next) => packaged(next, { signer: stranger }),
     ],
     [
       "tampered",
-      "The update's signature does not match the package",
-      () => ({ paths: ["."], tamper: true }),
+      () => "The update's signature does not match the package",
+      (next) => ({ ...packaged(next), tamper: true }),
     ],
     [
       "missing",
-      "The update server answered with status 404",
-      () => ({ paths: ["."], served: false }),
+      () => "The update server answered with status 404",
+      (next) => ({ ...packaged(next), served: false }),
+    ],
+    [
+      // A forged manifest offering an older signed package as a newer version.
+      "forged-version",
+      () => "The update's signature is not for version 9.0.0",
+      (next) => packaged(next, { version: "0.2.1" }),
     ],
     [
       "dot-dot",
-      "The update package holds an unsafe path: ../evil",
+      () => "The update package holds an unsafe path: ../evil",
       (next) => {
         writeFileSync(join(dirname(next.folder), "evil"), "evil");
-        return { paths: [".", "../evil"] };
+        return handMade(next, [".", "../evil"]);
       },
     ],
     [
       "absolute",
-      `The update package holds an unsafe path: ${outside}/absolute`,
-      () => {
+      () => `The update package holds an unsafe path: ${outside}/absolute`,
+      (next) => {
         writeFileSync(join(outside, "absolute"), "evil");
-        return { paths: [".", join(outside, "absolute")] };
+        return handMade(next, [".", join(outside, "absolute")]);
       },
     ],
     [
       "link-out",
-      "The update package holds a link out of its folder: ./escape",
+      () => "The update package holds a link out of its folder: ./escape",
       (next) => {
         symlinkSync(outside, join(next.folder, "escape"));
-        return { paths: ["."] };
+        return packaged(next);
+      },
+    ],
+    [
+      // A release unpacked by hand into a folder that holds the user's own files.
+      "downloads",
+      (folder) =>
+        `The install folder ${folder} holds notes.txt, which is not one of the program's files: ` +
+        "only a folder holding nothing but the program is updated, and nothing was moved",
+      (next, folder) => {
+        writeFileSync(join(folder, "notes.txt"), "the user's");
+        return packaged(next);
       },
     ],
   ];
@@ -266,9 +309,7 @@ async function refused() {
     cases.map(async ([name, error, prepare]) => {
       const folder = installFolder(name);
       const next = newVersion(name);
-      const { paths, signer = publisher, tamper = false, served = true } = prepare(next);
-      const pkg = tarGz(join(root, name, "package.tar.gz"), next.folder, paths);
-      const signature = signer.sign(pkg);
+      const { pkg, signature, tamper = false, served = true } = prepare(next, folder);
       if (tamper) {
         const bytes = readFileSync(pkg);
         bytes[bytes.length >> 1] ^= 0x01;
@@ -280,20 +321,21 @@ async function refused() {
         manifest("9.0.0", server.url(`/${name}.tar.gz`), signature),
       );
       rmSync(join(outside, "absolute"), { force: true });
+      const installed = readdirSync(folder).sort();
 
       let { session, end } = await start(folder, server.url(`/${name}/latest.json`));
       try {
         await until(`the update card of ${name}`, () => cardShown(session));
         await session.click(`${card} .upd-go`);
         await until(`the error of ${name}`, () => cardText(session, ".upd-notes.err"));
-        assert.equal(await cardText(session, ".upd-notes.err"), error);
+        assert.equal(await cardText(session, ".upd-notes.err"), error(folder));
         assert.equal(await session.execute(errorLookShown), true, `${name}: the error look`);
         assert.equal(await cardShown(session), true);
       } finally {
         await end();
       }
       assert.equal(digest(join(folder, program)), original, `${name}: the old program is in place`);
-      assert.deepEqual(readdirSync(folder), [program], `${name}: nothing was added`);
+      assert.deepEqual(readdirSync(folder).sort(), installed, `${name}: nothing was added`);
       assert.deepEqual(
         readdirSync(dirname(folder)).filter(
           (entry) => entry.startsWith(".app") || entry === "app.previous",
@@ -315,7 +357,52 @@ async function refused() {
   );
 }
 
-const groups = { road, silent, refused };
+// The program installed from the build with `cmake --install`, started through its link in bin.
+async function installed() {
+  const name = "corvane-keep";
+  const prefix = join(root, "prefix");
+  execFileSync("cmake", ["--install", build, "--prefix", prefix], { stdio: "ignore" });
+  const link = join(prefix, "bin", name);
+  const own = join(prefix, "lib", name);
+  assert.ok(lstatSync(link).isSymbolicLink());
+  assert.equal(readlinkSync(link), `../lib/${name}/${name}`);
+  assert.deepEqual(readdirSync(own).sort(), [name, "corvane-keep.files"]);
+  assert.equal(
+    readFileSync(join(own, "corvane-keep.files"), "utf8"),
+    `${name}\ncorvane-keep.files\n`,
+  );
+  for (const size of ["32x32", "128x128", "256x256"]) {
+    assert.ok(existsSync(join(prefix, "share/icons/hicolor", size, "apps", `${name}.png`)), size);
+  }
+  execFileSync("desktop-file-validate", [join(prefix, "share/applications", `${name}.desktop`)]);
+
+  // The installed program takes its update endpoint and key from the build; the harness, the same
+  // program with both from the environment, takes its place to be pointed at the release server.
+  copyFileSync(binary, join(own, name));
+  const next = newVersion("installed", name);
+  const { session, end } = await start(null, offer("installed", next), link);
+  try {
+    await until("the update card", () => cardShown(session));
+    await session.click(`${card} .upd-go`);
+    await until("the new version to start", () => existsSync(next.started));
+  } finally {
+    await end();
+  }
+  assert.equal(readFileSync(next.started, "utf8"), `${join(own, name)}\n`);
+  assert.equal(digest(join(`${own}.previous`, name)), original, "the previous one is kept");
+  assert.deepEqual(readdirSync(join(prefix, "lib")).sort(), [name, `${name}.previous`]);
+  assert.deepEqual(readdirSync(join(prefix, "bin")), [name]);
+
+  rmSync(next.started);
+  execFileSync(link);
+  assert.equal(
+    readFileSync(next.started, "utf8"),
+    `${link}\n`,
+    "the new version starts from the link",
+  );
+}
+
+const groups = { road, silent, refused, installed };
 try {
   if (!groups[group]) throw new Error(`no test group ${group}`);
   await groups[group]();

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "fake_p4.h"
+#include "fake_p4_on_path.h"
 #include "perforce/opened.h"
 #include "recording_app_handle.h"
 

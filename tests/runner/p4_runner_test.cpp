@@ -4,10 +4,11 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <thread>
 
 #include "core/p4_runner.h"
-#include "fake_p4.h"
+#include "fake_p4_on_path.h"
 #include "recording_app_handle.h"
 
 namespace keep {
@@ -111,6 +112,28 @@ TEST_F(P4Runner, OnlyAP4ThatNeverStartedIsAStartFailure) {
   EXPECT_EQ(text.error(), "Output too large: more than 256 MiB from p4");
   EXPECT_EQ(events(), json::array({log("p4 info", 0, "No child processes (os error 10)"),
                                    log("p4 print //depot/huge", 0, text.error())}));
+}
+
+TEST_F(P4Runner, EveryRunnerAnswersAtOnceWhenP4NeverStopsWriting) {
+  const std::string too_large = "Output too large: more than 256 MiB from p4";
+  const std::vector<std::function<Result<std::string>()>> runners = {
+      [&]() -> Result<std::string> {
+        auto records = run_p4_json(connection, {"info"});
+        if (!records) return records.failure();
+        return std::string("records");
+      },
+      [&] { return run_p4_text(connection, {"info"}); },
+      [&] { return run_p4_streamed(connection, {"info"}, "sync"); }};
+  for (const char* step : {R"(stdout-endless {"serverAddress":"x"})", "stderr-endless oops"}) {
+    for (std::size_t i = 0; i < runners.size(); ++i) {
+      SCOPED_TRACE(std::string(step) + ", runner " + std::to_string(i));
+      fake_p4.script({step});
+      auto answer = runners[i]();
+      ASSERT_FALSE(answer);
+      EXPECT_EQ(answer.error(), too_large);
+      EXPECT_EQ(events().back(), log("p4 info", 0, too_large));
+    }
+  }
 }
 
 TEST_F(P4Runner, TextRunAnswersTrimmedOutputAndCountsItsLines) {

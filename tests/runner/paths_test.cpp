@@ -3,7 +3,7 @@
 #include <fstream>
 
 #include "core/paths.h"
-#include "fake_p4.h"
+#include "fake_p4_on_path.h"
 #include "recording_app_handle.h"
 
 namespace keep {

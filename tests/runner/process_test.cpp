@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <fstream>
 
 #include "core/process.h"
-#include "fake_p4.h"
+#include "fake_p4_on_path.h"
 
 namespace keep {
 namespace {
@@ -95,19 +96,70 @@ TEST_F(Process, StreamsStandardOutputAsItArrives) {
   EXPECT_EQ(outcome.value().err.size(), 100000u);
 }
 
-TEST_F(Process, BoundsWhatItKeepsButDrainsEverything) {
-  // Past 256 MiB of standard output the run fails; the child still writes to its end.
-  fake_p4.script({"stderr-bytes 5242880", "stdout-bytes 268435457", "stdout-raw end"});
+TEST_F(Process, BoundsWhatItKeepsAndEndsTheRunAtTheOutputCap) {
+  // Past 256 MiB of standard output the run fails at once; the child is ended before its end.
+  // More follows than the pipe holds, so the child cannot have ended by itself.
+  fake_p4.script({"stderr-bytes 5242880", "stdout-bytes 268435457", "stdout-bytes 8388608"});
   auto refused = run_process({"p4", {}, std::nullopt, {}});
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error(), "Output too large: more than 256 MiB from p4");
-  EXPECT_EQ(fake_p4.runs().size(), 1u);  // it ran to its end
+  EXPECT_TRUE(fake_p4.runs().empty());  // it never got to record its end
 
   // Standard error keeps its first 4 MiB, enough for any error text; the run itself is fine.
   fake_p4.script({"stderr-bytes 5242880", "stdout done"});
   const ProcessOutcome outcome = run({"p4", {}, std::nullopt, {}});
   EXPECT_EQ(outcome.err.size(), 4194304u);
   EXPECT_EQ(outcome.out, "done\n");
+}
+
+TEST_F(Process, EndsAChildThatNeverStopsWritingOnEitherOutput) {
+  for (const char* step : {"stdout-endless {\"a\":\"b\"}", "stderr-endless oops"}) {
+    SCOPED_TRACE(step);
+    fake_p4.script({step});
+    ProcessSpec spec{"p4", {}, std::nullopt, {}};
+    spec.max_output = std::size_t{1} << 20;
+
+    auto collected = run_process(spec);
+    ASSERT_FALSE(collected);
+    EXPECT_EQ(collected.error(), "Output too large: more than 1 MiB from p4");
+
+    std::size_t streamed = 0;
+    const auto count = [&](std::string_view chunk) { streamed += chunk.size(); };
+    auto refused = run_process_streaming(spec, count, {}, count);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error(), "Output too large: more than 1 MiB from p4");
+    // The chunk that passed the cap is handed over, so that a caller can tell; nothing after it.
+    EXPECT_GT(streamed, spec.max_output);
+    EXPECT_LE(streamed, spec.max_output + (std::size_t{1} << 20));
+  }
+}
+
+TEST(ProcessGroup, EndsWhatTheChildStartedWhenItPassesTheCap) {
+  const test_support::TempFolder temp;
+  const std::filesystem::path script = temp.path() / "writer";
+  const std::filesystem::path pid_file = temp.path() / "helper-pid";
+  {
+    std::ofstream file(script);
+    file << "#!/bin/sh\nyes helper >/dev/null &\necho $! > '" << pid_file.string()
+         << "'\nexec yes leader\n";
+  }
+  chmod(script.c_str(), 0755);
+  ProcessSpec spec{script.string(), {}, std::nullopt, {}};
+  spec.max_output = std::size_t{1} << 20;
+  auto refused = run_process(spec);
+  ASSERT_FALSE(refused);
+
+  // The helper, started before the leader began to write, shares its process group.
+  std::ifstream pid_text(pid_file);
+  pid_t helper = 0;
+  ASSERT_TRUE(pid_text >> helper);
+  const auto gone = [&] {
+    std::ifstream stat("/proc/" + std::to_string(helper) + "/stat");
+    std::string pid, name, state;
+    return !(stat >> pid >> name >> state) || state == "Z";
+  };
+  for (int i = 0; i < 1000 && !gone(); ++i) usleep(10000);
+  EXPECT_TRUE(gone());
 }
 
 TEST_F(Process, AnInheritedIgnoredChildSignalDoesNotBreakWaiting) {

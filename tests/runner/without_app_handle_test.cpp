@@ -3,7 +3,7 @@
 
 #include "core/app_handle.h"
 #include "core/p4_runner.h"
-#include "fake_p4.h"
+#include "fake_p4_on_path.h"
 
 namespace keep {
 namespace {

@@ -8,7 +8,7 @@
 #include <iterator>
 
 #include "connected_fixture.h"
-#include "fake_p4.h"
+#include "fake_p4_on_path.h"
 
 namespace keep::testing_support {
 namespace {
@@ -211,8 +211,10 @@ TEST(PrintDepotOutput, HoldsTheLimitAndRefusesOneByteMoreUnreported) {
       EXPECT_EQ(handle.take().size(), 1u);  // "sizes" only
     }
   }
-  // Past the limit a failed run answers the same.
+  // Past the limit a failed run answers the same, and a p4 that never stops printing is ended.
   fake_p4.script({"stdout-bytes " + std::to_string(kLimit + 1), "stderr read failed", "exit 1"});
+  EXPECT_EQ(print_depot(state, "//depot/big.bin").body, "File is too large to preview");
+  fake_p4.script({"stdout-endless x"});
   EXPECT_EQ(print_depot(state, "//depot/big.bin").body, "File is too large to preview");
 }
 
@@ -234,8 +236,27 @@ TEST_F(FilePreview, WriteSavesTheTextEvenWhenTheEditIsRefused) {
             (std::vector<Args>{{"where", "//depot/a.txt"}, {"edit", "//depot/a.txt"}}));
 
   reply("edit", prints("//depot/a.txt#1 - opened for edit\n"));
+  reply("opened", prints(R"({"depotFile":"//depot/a.txt","action":"edit"})"
+                         "\n"));
   EXPECT_EQ(answer_json(write_depot(state, "//depot/a.txt", "")), "null");
   EXPECT_EQ(contents_of(file), "");
+}
+
+TEST_F(FilePreview, WriteTellsWhenAnEditThatEndedWellLeftTheFileUnopened) {
+  const std::filesystem::path file = root / "sub" / "a.txt";
+  std::ofstream(file) << "old";
+  reply("where", prints(where_record(file)));
+  // Refused by an info line on standard output, exit 0: only the file's state tells.
+  reply("edit", prints("//depot/a.txt - can't edit exclusive file already opened\n"
+                       "... //depot/a.txt - also opened by bob@bob-ws\n"));
+  reply("opened", prints("", "//depot/a.txt - file(s) not opened on this client.\n"));
+  EXPECT_EQ(answer_error(write_depot(state, "//depot/a.txt", "mine")),
+            "Saved to disk, but p4 could not open the file for edit: //depot/a.txt - can't edit "
+            "exclusive file already opened\n... //depot/a.txt - also opened by bob@bob-ws");
+  EXPECT_EQ(contents_of(file), "mine");
+  EXPECT_EQ(all_own_args(), (std::vector<Args>{{"where", "//depot/a.txt"},
+                                               {"edit", "//depot/a.txt"},
+                                               {"opened", "//depot/a.txt"}}));
 }
 
 TEST_F(FilePreview, WriteWithoutAWorkspaceCopyChangesNothing) {

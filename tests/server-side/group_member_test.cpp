@@ -83,6 +83,23 @@ TEST_F(GroupMember, UploadsTheRewrittenFormAndAnswersTheUploadsOutput) {
   EXPECT_EQ(events()[0].payload["cmd"], "p4 group -o art");
 }
 
+TEST(ListsOwner, FindsTheUserAmongTheOwnersOnly) {
+  const std::string form =
+      kHead + "\nOwners:\n\tlead\n  ada  \r\n\nUsers:\n\tbob\n\nSubgroups:\n\tcrew\n";
+  EXPECT_TRUE(lists_owner(form, "lead"));
+  EXPECT_TRUE(lists_owner(form, "ada"));
+  EXPECT_FALSE(lists_owner(form, "bob"));   // a member
+  EXPECT_FALSE(lists_owner(form, "crew"));  // after the next label
+  EXPECT_FALSE(lists_owner(form, "Lead"));
+  EXPECT_FALSE(lists_owner(kHead + "\nUsers:\n\tada\n", "ada"));
+}
+
+TEST_F(GroupMember, AnOwnerUploadsWithTheOwnersFlag) {
+  reply("group", prints(kHead + "\nOwners:\n\tada\n\nUsers:\n\tbob\n"));
+  answer_json(p4_group_member(state, "art", "carol", true));
+  EXPECT_EQ(all_own_args(), (std::vector<Args>{{"group", "-o", "art"}, {"group", "-a", "-i"}}));
+}
+
 // A p4 whose "group -o" prints a form and whose upload runs `upload`, a shell command line.
 class GroupUpload : public GroupMember {
  protected:

@@ -36,10 +36,10 @@ class StandinCommands : public testing::Test {
 
   std::filesystem::path root() const { return scratch_.path() / "ada-ws"; }
 
-  // Runs p4 as `user` in ada's workspace from a desk of its own.
-  void admin(const std::string& user, std::vector<std::string> args,
-             const std::string& input = "") const {
-    args.insert(args.begin(), {"-p", server_->port(), "-u", user, "-c", "ada-ws"});
+  // Runs p4 as `user` in `client` (ada's workspace unless named) from a desk of its own.
+  void admin(const std::string& user, std::vector<std::string> args, const std::string& input = "",
+             const std::string& client = "ada-ws") const {
+    args.insert(args.begin(), {"-p", server_->port(), "-u", user, "-c", client});
     desk_.p4(args, input);
   }
   // Writes a workspace file of ada's.
@@ -112,9 +112,10 @@ TEST_F(StandinCommands, HistoryListsTheFiftyNewestAndUndoSubmitsTheReverse) {
 
   const std::string submitted = steps[1].answer.value("value", "");
   EXPECT_NE(submitted.find("Change 57 submitted."), std::string::npos) << steps[1].answer;
-  ASSERT_EQ(steps[1].events.size(), 2u);
+  ASSERT_EQ(steps[1].events.size(), 3u);
   EXPECT_EQ(steps[1].events[0]["payload"]["cmd"], "p4 undo -c 57 //...@=55");
-  EXPECT_EQ(steps[1].events[1]["payload"]["cmd"], "p4 submit -c 57");
+  EXPECT_EQ(steps[1].events[1]["payload"]["cmd"], "p4 opened -c 57");
+  EXPECT_EQ(steps[1].events[2]["payload"]["cmd"], "p4 submit -c 57");
   std::ifstream local(root() / "game/a.txt", std::ios::binary);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(local), {}),
             content.substr(0, content.size() - 3));  // without "55\n"
@@ -124,6 +125,37 @@ TEST_F(StandinCommands, HistoryListsTheFiftyNewestAndUndoSubmitsTheReverse) {
   EXPECT_EQ(steps[3].answer["value"][0]["change"], "57");
   EXPECT_EQ(steps[3].answer["value"][0]["desc"].get<std::string>().rfind("Revert change 55", 0),
             0u);
+}
+
+TEST_F(StandinCommands, UndoBelowTheHeadLeavesItsChangelistWaitingForAMerge) {
+  const std::string file = put("game/a.txt", "one\n");
+  admin("ada", {"add", file});
+  submit("one");
+  for (const std::string content : {"one two\n", "one two three\n"}) {
+    admin("ada", {"edit", file});
+    put("game/a.txt", content);
+    submit(content);
+  }
+
+  const std::vector<Step> steps =
+      run_as("ada", {call("p4_undo_change", {{"change", "2"}}), call("p4_changes"),
+                     call("p4_opened", {{"scope", "//depot/game"}}),
+                     call("print_depot", {{"spec", "//depot/game/a.txt"}})});
+  ASSERT_EQ(steps.size(), 4u);
+  EXPECT_EQ(steps[0].answer["error"],
+            "Merges still pending -- use 'resolve' to merge files.\n"
+            "Submit failed -- fix problems above then use 'p4 submit -c 4'.")
+      << steps[0].answer;
+  ASSERT_EQ(steps[1].answer["value"].size(), 1u) << steps[1].answer;
+  EXPECT_EQ(steps[1].answer["value"][0]["change"], "4");
+  EXPECT_EQ(steps[1].answer["value"][0]["status"], "pending");
+  const json& opened = steps[2].answer["value"];
+  ASSERT_EQ(opened.size(), 1u) << opened;
+  EXPECT_EQ(opened[0]["change"], "4");
+  EXPECT_EQ(opened[0]["action"], "edit");
+  std::ifstream local(root() / "game/a.txt", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(local), {}), "one\n");
+  EXPECT_EQ(steps[3].answer["sha256"], sha256_of("one two three\n"));  // nothing submitted
 }
 
 TEST_F(StandinCommands, AnnotateAndDiffsAnswerTheServersText) {
@@ -197,34 +229,58 @@ TEST_F(StandinCommands, SearchFindsLiveFilesByNameAndFoldersListTheirChildren) {
             (std::vector<std::string>{"//depot/game", "//depot/other"}));
 }
 
+// The form without its Users field, which is all a membership change may alter.
+std::string without_users(const std::string& form) {
+  const std::size_t users = form.find("\nUsers:\n");
+  return users == std::string::npos ? form : form.substr(0, users);
+}
+
 TEST_F(StandinCommands, MembershipChangesKeepTheRestAndNeedRights) {
-  admin("admin", {"group", "-i"}, "Group:\tartists\n\nOwners:\n\tlead\n\nUsers:\n\tada\n\tBob\n");
+  admin("admin", {"group", "-i"},
+        "Group:\tartists\n\nDescription:\n\tPeople who draw.\n\nMaxResults:\t50000\n\n"
+        "MaxScanRows:\tunlimited\n\nMaxOpenFiles:\t100\n\nTimeout:\tunset\n\n"
+        "PasswordTimeout:\t3600\n\nSubgroups:\n\tleads\n\nOwners:\n\tlead\n\n"
+        "Users:\n\tada\n\tBob\n");
+  admin("admin", {"group", "-i"}, "Group:\tprops\n\nOwners:\n\tada\n\nUsers:\n\tzed\n");
+  const auto form_of = [](const std::string& group) {
+    return call("p4_console", {{"args", {"group", "-o", group}}});
+  };
   const std::vector<Step> as_admin = run_as(
-      "admin", {call("p4_group_member", {{"group", "artists"}, {"user", "carol"}, {"add", true}}),
+      "admin", {form_of("artists"),
+                call("p4_group_member", {{"group", "artists"}, {"user", "carol"}, {"add", true}}),
                 call("p4_group_member", {{"group", "artists"}, {"user", "BOB"}, {"add", false}}),
-                call("p4_console", {{"args", {"group", "-o", "artists"}}}),
-                call("p4_groups", {{"user", "ada"}}), call("p4_groups", {{"user", "lead"}}),
-                call("p4_groups", {{"user", ""}}), call("p4_users"), call("p4_depots")});
-  ASSERT_EQ(as_admin.size(), 8u);
-  EXPECT_EQ(as_admin[0].answer["value"], "Group artists updated.");
+                form_of("artists"), call("p4_groups", {{"user", "ada"}}),
+                call("p4_groups", {{"user", "lead"}}), call("p4_groups", {{"user", ""}}),
+                call("p4_users"), call("p4_depots")});
+  ASSERT_EQ(as_admin.size(), 9u);
   EXPECT_EQ(as_admin[1].answer["value"], "Group artists updated.");
-  const std::string form = as_admin[2].answer.value("value", "");
-  EXPECT_NE(form.find("Owners:\n\tlead\n"), std::string::npos) << form;
-  EXPECT_NE(form.find("Users:\n\tada\n\tcarol\n"), std::string::npos) << form;
+  EXPECT_EQ(as_admin[2].answer["value"], "Group artists updated.");
+  const std::string before = as_admin[0].answer.value("value", "");
+  const std::string form = as_admin[3].answer.value("value", "");
+  EXPECT_NE(before.find("MaxResults:\t50000\n"), std::string::npos) << before;
+  EXPECT_EQ(without_users(form), without_users(before));
+  EXPECT_NE(form.find("\nUsers:\n\tada\n\tcarol\n"), std::string::npos) << form;
   // Member groups only, each once; an owner is not a member.
-  EXPECT_EQ(field_of(as_admin[3].answer["value"], "group"), std::vector<std::string>{"artists"});
-  EXPECT_EQ(as_admin[4].answer["value"], json::array());
-  EXPECT_EQ(as_admin[5].answer["value"].size(), 3u);  // ada, carol, lead
-  std::vector<std::string> users = field_of(as_admin[6].answer["value"], "User");
+  EXPECT_EQ(field_of(as_admin[4].answer["value"], "group"), std::vector<std::string>{"artists"});
+  EXPECT_EQ(as_admin[5].answer["value"], json::array());
+  EXPECT_EQ(as_admin[6].answer["value"].size(), 6u);  // artists: leads, lead, ada, carol; props: 2
+  std::vector<std::string> users = field_of(as_admin[7].answer["value"], "User");
   std::sort(users.begin(), users.end());
   EXPECT_EQ(users, (std::vector<std::string>{"ada", "admin"}));
-  EXPECT_TRUE(as_admin[6].answer["value"][0].contains("Access"));
-  EXPECT_EQ(field_of(as_admin[7].answer["value"], "name"), std::vector<std::string>{"depot"});
+  EXPECT_TRUE(as_admin[7].answer["value"][0].contains("Access"));
+  EXPECT_EQ(field_of(as_admin[8].answer["value"], "name"), std::vector<std::string>{"depot"});
 
+  // ada owns props but is no super user; she is only a member of artists.
   const std::vector<Step> as_ada = run_as(
-      "ada", {call("p4_group_member", {{"group", "artists"}, {"user", "ada"}, {"add", false}})});
-  ASSERT_EQ(as_ada.size(), 1u);
-  EXPECT_EQ(as_ada[0].answer["error"], "You don't have permission for this operation.");
+      "ada", {call("p4_group_member", {{"group", "props"}, {"user", "yann"}, {"add", true}}),
+              call("p4_group_member", {{"group", "artists"}, {"user", "ada"}, {"add", false}}),
+              form_of("props")});
+  ASSERT_EQ(as_ada.size(), 3u);
+  EXPECT_EQ(as_ada[0].answer["value"], "Group props updated.") << as_ada[0].answer;
+  EXPECT_EQ(as_ada[1].answer["error"], "You don't have permission for this operation.");
+  EXPECT_NE(as_ada[2].answer.value("value", "").find("\nUsers:\n\tyann\n\tzed\n"),
+            std::string::npos)
+      << as_ada[2].answer;
 }
 
 TEST_F(StandinCommands, PreviewsAreByteExactAndSavesWriteTheTextUnchanged) {
@@ -257,6 +313,52 @@ TEST_F(StandinCommands, PreviewsAreByteExactAndSavesWriteTheTextUnchanged) {
   EXPECT_EQ(steps[3].answer["value"], nullptr) << steps[3].answer;
   EXPECT_EQ(steps[4].answer["sha256"], sha256_of(saved));
   EXPECT_EQ(field_of(steps[5].answer["value"], "action"), std::vector<std::string>{"edit"});
+}
+
+TEST_F(StandinCommands, ASaveIntoAnExclusiveFileOpenedElsewhereKeepsTheTextAndSaysSo) {
+  admin("ada", {"add", put("game/hero.uasset", "asset v1")});
+  submit("seed");
+  const std::filesystem::path admin_root = scratch_.path() / "admin-ws";
+  admin(
+      "admin", {"client", "-i"},
+      "Client: admin-ws\nRoot: " + admin_root.string() + "\nView:\n\t//depot/... //admin-ws/...\n",
+      "admin-ws");
+  admin("admin", {"sync"}, "", "admin-ws");
+  admin("admin", {"edit", "//depot/game/hero.uasset"}, "", "admin-ws");
+
+  const std::vector<Step> steps = run_as(
+      "ada", {call("write_depot", {{"depot", "//depot/game/hero.uasset"}, {"content", "mine"}}),
+              call("p4_opened", {{"scope", "//depot/game"}})});
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(
+      steps[0]
+          .answer.value("error", "")
+          .rfind("Saved to disk, but p4 could not open the file for edit: //depot/game/hero.uasset "
+                 "- can't edit exclusive file already opened",
+                 0),
+      0u)
+      << steps[0].answer;
+  std::ifstream local(root() / "game/hero.uasset", std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(local), {}), "mine");
+  EXPECT_EQ(steps[1].answer["value"], json::array());
+}
+
+TEST_F(StandinCommands, AnUndoOfFilesAlreadyOpenAnswersWhyAndLeavesNoChangelist) {
+  const std::string file = put("game/a.txt", "one\n");
+  admin("ada", {"add", file});
+  submit("first");
+  admin("ada", {"edit", file});
+  put("game/a.txt", "two\n");
+  submit("second");
+  admin("ada", {"edit", file});  // change 2's file is open again
+
+  const std::vector<Step> steps =
+      run_as("ada", {call("p4_undo_change", {{"change", "2"}}),
+                     call("p4_console", {{"args", {"changes", "-s", "pending"}}})});
+  ASSERT_EQ(steps.size(), 2u);
+  EXPECT_EQ(steps[0].answer["error"], "//depot/game/a.txt - can't undo (already opened for edit)")
+      << steps[0].answer;
+  EXPECT_EQ(steps[1].answer["value"], "") << steps[1].answer;
 }
 
 }  // namespace

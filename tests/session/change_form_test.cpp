@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/changelist.h"
+#include "session/changelist.h"
 #include "session_fixture.h"
 
 namespace keep::testing_support {

@@ -1,4 +1,4 @@
-#include "core/changelist.h"
+#include "session/changelist.h"
 #include "session_fixture.h"
 
 namespace keep::testing_support {

@@ -1,5 +1,5 @@
-#include "core/console.h"
-#include "core/session_commands.h"
+#include "session/console.h"
+#include "session/server_info.h"
 #include "session_fixture.h"
 
 namespace keep::testing_support {

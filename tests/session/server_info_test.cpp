@@ -1,4 +1,4 @@
-#include "core/session_commands.h"
+#include "session/server_info.h"
 #include "session_fixture.h"
 
 namespace keep::testing_support {

@@ -1,4 +1,4 @@
-#include "core/server_trust.h"
+#include "session/server_trust.h"
 #include "session_fixture.h"
 
 namespace keep::testing_support {

@@ -1,6 +1,7 @@
 #include <utility>
 
-#include "core/session_commands.h"
+#include "session/server_info.h"
+#include "session/workspaces.h"
 #include "session_fixture.h"
 
 namespace keep::testing_support {

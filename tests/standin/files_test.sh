@@ -148,14 +148,16 @@ expect_out "{\"clientFile\":\"//alice-ws/Source/main.cpp\",\"depotFile\":\"//dep
 run -ztag -Mj files //depot/nothing/...
 expect_out '{"data":"//depot/nothing/... - no such file(s).\n","generic":17,"severity":2}' "no such file"
 
-# Undo a submitted change into a new changelist.
+# Undo a submitted change below the head into a new changelist: merged, then submitted.
 change=$(printf 'Change:\tnew\nStatus:\tnew\nDescription:\n\tRevert change 3\n' | p4 change -i | awk '{print $2}')
 run undo -c "$change" "//...@=3"
 expect_status 0 "undo"
+run resolve -am
+expect_out_has "merge from //depot/Source/main.cpp" "undo merged with the head"
 run submit -c "$change"
 expect_out_has "Change $change submitted." "undo submitted"
 run print -q //depot/Source/main.cpp
-expect_out "$(printf 'one\ntwo\nthree')" "undo restored the previous revision"
+expect_out "$(printf 'one\ntwo changed by alice\nthree')" "undo took out change 3 alone"
 
 # Reconcile finds edits, adds and deletes.
 chmod u+w Source/main.cpp && echo extra >>Source/main.cpp

@@ -122,6 +122,21 @@ TEST_F(BuildSln, EmptyConfigurationAddsNoSwitches) {
             "arg " + sln + "\narg /m\narg /nologo\narg /v:minimal\narg /clp:NoSummary\n");
 }
 
+// Without msbuild on PATH the .NET SDK's "dotnet msbuild" builds, with the same arguments.
+TEST_F(BuildSln, DotnetMsbuildWhenThereIsNoMsbuild) {
+  std::filesystem::remove(scratch() / "standins/msbuild");
+  const auto dotnet = scratch() / "standins/dotnet";
+  std::ofstream(dotnet) << "#!/bin/sh\n[ \"$1\" = msbuild ] || exit 3\nshift\nexec "
+                        << PROJECT_STANDINS << "/msbuild \"$@\"\n";
+  std::filesystem::permissions(dotnet, std::filesystem::perms::owner_all);
+  environment.set("PATH", (scratch() / "standins").string() + ":/usr/bin:/bin");
+  const std::string sln = solution("out   Result: Succeeded\nexit 0\n");
+  EXPECT_EQ(answer_json(build_sln(sln, "")), "\"ok\"");
+  EXPECT_EQ(lines()[0].line, "MSBuild: " + dotnet.string() + " msbuild");
+  EXPECT_EQ(read_file(scratch() / "msbuild-args"),
+            "arg " + sln + "\narg /m\narg /nologo\narg /v:minimal\narg /clp:NoSummary\n");
+}
+
 TEST_F(BuildSln, ARelativeSolutionReachesMSBuildAsAnAbsolutePath) {
   const std::filesystem::path before = std::filesystem::current_path();
   std::filesystem::current_path(workspace());
@@ -163,6 +178,29 @@ TEST_F(BuildSln, StandardErrorComesAfterAllOutputAndNeverBlocksIt) {
   EXPECT_EQ(answer_json(build_sln(solution("err bad \\xff byte\nerr 1>x.cpp: error C1: y\n"), "")),
             "\"ok\"");
   EXPECT_TRUE(output().empty());  // standard error that is not UTF-8 is dropped whole
+}
+
+TEST_F(BuildSln, EveryLineCountsWhateverTheVolume) {
+  // An error line after 5 MB of error output still fails the build; only a bounded part of the
+  // error lines is held for the page.
+  const std::string warning(999, 'w');
+  EXPECT_EQ(answer_error(build_sln(solution("flood err 5120000 " + warning +
+                                            "\nerr x.cpp(1): error C1: late\n"
+                                            "out Result: Succeeded\n"),
+                                   "")),
+            "Build failed");
+  const std::vector<std::string> out = output();
+  EXPECT_EQ(out.front(), "Result: Succeeded");
+  EXPECT_GT(out.size(), 4000u);
+  EXPECT_LT(out.size(), 1u + 5120u);
+  EXPECT_EQ(out.back(), warning);
+
+  // More than 256 MiB of output is no failure: the result line after it decides.
+  handle().take();
+  EXPECT_EQ(
+      answer_json(build_sln(solution("flood out 270000000\nout Result: Succeeded\nexit 3\n"), "")),
+      "\"ok\"");
+  EXPECT_EQ(output(), (std::vector<std::string>{"Result: Succeeded"}));
 }
 
 TEST_F(BuildSln, FailuresBeforeTheBuildSendOneFinalEvent) {

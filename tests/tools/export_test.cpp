@@ -123,6 +123,35 @@ TEST_F(Export, EngineLocation) {
   EXPECT_EQ(find_unreal_editor_cmd(project_), std::nullopt);
 }
 
+// Linux engines are mostly registered by identifier only: a version association finds them by
+// the major.minor of their Build.version.
+TEST_F(Export, AVersionFindsAnEngineRegisteredByIdentifier) {
+  environment.set("ProgramFiles", "");
+  const auto version_file = [&](const std::string& root, const std::string& json) {
+    std::filesystem::create_directories(scratch() / root / "Engine/Build");
+    std::ofstream(scratch() / root / "Engine/Build/Build.version") << json;
+  };
+  engine(scratch() / "engines/five-two");
+  version_file("engines/five-two", R"({"MajorVersion": 5, "MinorVersion": 2, "PatchVersion": 1})");
+  engine(scratch() / "engines/no-version");
+  const std::string five_three = engine(scratch() / "engines/five-three");
+  version_file("engines/five-three",
+               R"({"MajorVersion": 5, "MinorVersion": 3, "PatchVersion": 2, "Changelist": 0})");
+  std::filesystem::create_directories(scratch() / "home/.config/Epic/UnrealEngine");
+  std::ofstream(scratch() / "home/.config/Epic/UnrealEngine/Install.ini")
+      << "[Installations]\n{52}=" << scratch().string() << "/engines/five-two\n"
+      << "{00}=" << scratch().string() << "/engines/no-version\n"
+      << "{53}=" << scratch().string() << "/engines/five-three\n";
+
+  EXPECT_EQ(find_unreal_editor_cmd(project_), five_three);
+  std::ofstream(project_) << R"({"EngineAssociation": "5.2"})";
+  EXPECT_NE(find_unreal_editor_cmd(project_), five_three);
+  std::ofstream(project_) << R"({"EngineAssociation": "5.4"})";
+  EXPECT_EQ(find_unreal_editor_cmd(project_), std::nullopt);
+  std::ofstream(project_) << R"({"EngineAssociation": "5"})";
+  EXPECT_EQ(find_unreal_editor_cmd(project_), std::nullopt);
+}
+
 TEST_F(Export, ExportsThroughTheEditorAndCleansUp) {
   const std::string editor = engine(scratch() / "pf/Epic Games/UE_5.3");
   const CommandResult result = run_export();
@@ -222,6 +251,41 @@ TEST_F(Export, TheModelFileAloneDecides) {
   EXPECT_FALSE(std::filesystem::exists(model));
 }
 
+// The model is read only as a regular file of at most 512 MiB: a pipe would block the worker.
+TEST_F(Export, TheModelIsReadSafely) {
+  engine(scratch() / "pf/Epic Games/UE_5.3");
+  const auto model = temp() / "cvn_preview__Game_Props_SM_Anvil.fbx";
+  environment.set("CVN_STANDIN_EDITOR_MODE", "fifo");
+  EXPECT_EQ(answer_error(run_export()), "Not a regular file");
+  environment.set("CVN_STANDIN_EDITOR_MODE", "oversize");
+  EXPECT_EQ(answer_error(run_export()), "Exported model too large (over 512 MiB).");
+  EXPECT_FALSE(std::filesystem::exists(model));
+}
+
+// The project file is read for its engine: a link out of the workspace, a pipe or a file of
+// more than 1 MiB is refused before the editor is looked for.
+TEST_F(Export, TheProjectFileIsReadSafely) {
+  engine(scratch() / "pf/Epic Games/UE_5.3");
+  const auto project = workspace() / "Game/Game.uproject";
+  const auto refusal = [&] { return answer_error(run_export()); };
+  std::filesystem::remove(project);
+  std::filesystem::create_symlink("/dev/zero", project);
+  EXPECT_EQ(refusal(), "Path is outside the workspace");
+  std::filesystem::remove(project);
+  ASSERT_EQ(mkfifo(project.c_str(), 0600), 0);
+  EXPECT_EQ(refusal(), "Not a regular file");
+  std::filesystem::remove(project);
+  std::ofstream(project) << R"({"EngineAssociation": "5.3"})" << std::string(1024 * 1024, ' ');
+  EXPECT_EQ(refusal(), "Project file too large (over 1 MiB).");
+  EXPECT_TRUE(record("arg").empty());
+
+  // A link to a project file of the workspace is that file.
+  std::filesystem::remove(project);
+  workspace_file("Shared/Game.uproject", R"({"EngineAssociation": "5.3"})");
+  std::filesystem::create_symlink("../Shared/Game.uproject", project);
+  EXPECT_EQ(run_export().kind, CommandResult::Kind::bytes);
+}
+
 bool process_is_gone(const std::string& pid) {
   std::ifstream stat_file("/proc/" + pid + "/stat");
   std::string text((std::istreambuf_iterator<char>(stat_file)), std::istreambuf_iterator<char>());
@@ -297,16 +361,19 @@ TEST_F(Export, RefusalsInOrder) {
 }
 
 TEST_F(Export, TheProjectReachesTheEditorAsAnAbsolutePath) {
-  // Not a project, just a name that would read as an editor option.
+  // A project file whose name, given relative to the working folder, would read as an option.
   engine(scratch() / "pf/Epic Games/UE_5.1");
+  workspace_file("-ExecCmds=quit", "{}");
   where_gives("//depot/Plugins/Kit/Content/Crate.uasset",
               workspace_file("Plugins/Kit/Content/Crate.uasset").string());
-  EXPECT_EQ(answer_error(export_asset_3d(state, "//depot/Plugins/Kit/Content/Crate.uasset",
-                                         "-ExecCmds=quit", 60s))
-                .substr(0, 23),
-            "Unreal produced no file");
+  const std::filesystem::path working_folder = std::filesystem::current_path();
+  std::filesystem::current_path(workspace());
+  const CommandResult result =
+      export_asset_3d(state, "//depot/Plugins/Kit/Content/Crate.uasset", "-ExecCmds=quit", 60s);
+  std::filesystem::current_path(working_folder);
+  EXPECT_EQ(answer_error(result).substr(0, 23), "Unreal produced no file");
   ASSERT_FALSE(record("arg").empty());
-  EXPECT_EQ(record("arg")[0], (std::filesystem::current_path() / "-ExecCmds=quit").string());
+  EXPECT_EQ(record("arg")[0], (workspace() / "-ExecCmds=quit").string());
   EXPECT_EQ(record("asset"), (std::vector<std::string>{"/Kit/Crate"}));
 }
 

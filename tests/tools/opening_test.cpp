@@ -111,6 +111,16 @@ TEST_F(Opening, ExplorerMapsDepotFoldersThroughWhere) {
   EXPECT_EQ(calls(1), (std::vector<Call>{{"xdg-open", (workspace() / "game").string()}}));
 }
 
+// "link/.." is the parent of the link's target; opening the folder that holds the link instead
+// would show another folder than the one checked.
+TEST_F(Opening, ExplorerOpensTheResolvedPathOfALinkFollowedByDotDot) {
+  std::filesystem::create_directories(workspace() / "real/inner");
+  std::filesystem::create_directories(workspace() / "links");
+  std::filesystem::create_directory_symlink(workspace() / "real/inner", workspace() / "links/in");
+  EXPECT_EQ(answer_json(open_in_explorer(state, (workspace() / "links/in/..").string())), "null");
+  EXPECT_EQ(calls(1), (std::vector<Call>{{"xdg-open", (workspace() / "real").string()}}));
+}
+
 TEST_F(Opening, ExplorerRefusals) {
   EXPECT_EQ(answer_error(open_in_explorer(state, (workspace() / "nothing").string())),
             "Path not synced to disk yet: " + (workspace() / "nothing").string());

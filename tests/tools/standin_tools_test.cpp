@@ -17,10 +17,8 @@
 namespace keep::testing_support {
 namespace {
 
-const std::string kSignature("\x89PNG\r\n\x1a\n", 8);
-const std::string kSubmittedPng = kSignature + "submitted thumbnail" + "IEND" + "\x01\x02\x03\x04";
-const std::string kEditedPng =
-    kSignature + "edited, larger thumbnail" + "IEND" + "\x05\x06\x07\x08";
+const std::string kSubmittedPng = read_file(THUMBNAIL_FIXTURES "/thumb.png");
+const std::string kEditedJpeg = read_file(THUMBNAIL_FIXTURES "/thumb.jpg");
 
 class StandinTools : public testing::Test {
  protected:
@@ -59,7 +57,7 @@ class StandinTools : public testing::Test {
     p4({"add", root() + "/Game/Game.uproject", root() + "/Game/Content/Props/SM_Anvil.uasset"});
     p4({"submit", "-d", "Anvil"});
     p4({"edit", root() + "/Game/Content/Props/SM_Anvil.uasset"});
-    write("Game/Content/Props/SM_Anvil.uasset", "package " + kEditedPng + " exports");
+    write("Game/Content/Props/SM_Anvil.uasset", "package " + kEditedJpeg + " exports");
   }
 
   test_support::TempFolder scratch_;
@@ -74,7 +72,7 @@ class StandinTools : public testing::Test {
 TEST_F(StandinTools, ThumbnailsOfTheWorkspaceFileAndOfASubmittedRevision) {
   submit_project();
   const std::string asset = "//depot/Game/Content/Props/SM_Anvil.uasset";
-  EXPECT_EQ(uasset_thumbnail(state_, asset, false).body, kEditedPng);
+  EXPECT_EQ(uasset_thumbnail(state_, asset, false).body, kEditedJpeg);
   EXPECT_EQ(uasset_thumbnail(state_, asset + "#1", true).body, kSubmittedPng);
   // A missing revision is only a warning: p4 exits 0 having printed nothing.
   EXPECT_EQ(uasset_thumbnail(state_, asset + "#7", true).body, "No embedded thumbnail");

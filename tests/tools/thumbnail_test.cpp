@@ -1,6 +1,8 @@
-// uasset_thumbnail: workspace files read in pieces, revisions printed by p4, and the size limit.
+// uasset_thumbnail: workspace files read in pieces and safely, revisions printed by p4, and the
+// size limit.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -12,8 +14,8 @@ namespace keep::testing_support {
 namespace {
 
 constexpr std::uint64_t kLimit = 400ull * 1024 * 1024;
-const std::string kPng =
-    std::string("\x89PNG\r\n\x1a\n", 8) + "thumbnail pixels" + "IEND" + "\xAE\x42\x60\x82";
+const std::string kPng = read_file(THUMBNAIL_FIXTURES "/thumb.png");
+const std::string kJpeg = read_file(THUMBNAIL_FIXTURES "/thumb.jpg");
 
 std::string package_with(const std::string& png) {
   return "\xC1\x83\x2A\x9E header " + png + " export data";
@@ -44,22 +46,42 @@ TEST_F(Thumbnail, WorkspaceFileGivesItsLongestPngAndReportsWhere) {
 
 TEST_F(Thumbnail, SizeLimitOfWorkspaceFiles) {
   // Exactly the limit is read, with its image at the very end; one byte more is refused unread.
-  where_gives("//depot/big.uasset", sparse_file(scratch() / "at-limit", kLimit, kPng).string());
+  where_gives("//depot/big.uasset", sparse_file(workspace() / "at-limit", kLimit, kPng).string());
   const CommandResult at_limit = uasset_thumbnail(state, "//depot/big.uasset", false);
   EXPECT_EQ(at_limit.body, kPng);
 
-  where_gives("//depot/big.uasset", sparse_file(scratch() / "over", kLimit + 1, kPng).string());
+  where_gives("//depot/big.uasset", sparse_file(workspace() / "over", kLimit + 1, kPng).string());
   EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/big.uasset", false)),
             "Asset too large for a thumbnail");
 }
 
-TEST_F(Thumbnail, AFileWithoutAnEndIsReadNoFurtherThanTheLimit) {
-  // Its size reads as 0, so only the bytes read can stop it.
-  const auto endless = workspace() / "endless.uasset";
-  std::filesystem::create_symlink("/dev/zero", endless);
-  where_gives("//depot/endless.uasset", endless.string());
-  EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/endless.uasset", false)),
-            "Asset too large for a thumbnail");
+TEST_F(Thumbnail, WorkspaceFileGivesItsJpeg) {
+  where_gives("//depot/Rock.uasset", workspace_file("Rock.uasset", package_with(kJpeg)).string());
+  EXPECT_EQ(uasset_thumbnail(state, "//depot/Rock.uasset", false).body, kJpeg);
+}
+
+// Files the depot names are read only when they are regular files inside the workspace: a FIFO
+// would block the worker, a link could show any file of the user, /dev/zero never ends.
+TEST_F(Thumbnail, OnlyRegularFilesInsideTheWorkspaceAreRead) {
+  const auto fifo = workspace() / "fifo.uasset";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const auto outside = scratch() / "secret.uasset";
+  std::ofstream(outside, std::ios::binary) << package_with(kPng);
+  std::filesystem::create_symlink(outside, workspace() / "link-out.uasset");
+  std::filesystem::create_symlink("/dev/zero", workspace() / "zero.uasset");
+  std::filesystem::create_symlink(workspace_file("inside.uasset", package_with(kPng)),
+                                  workspace() / "link-in.uasset");
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"fifo.uasset", "Could not read file: Not a regular file"},
+      {"link-out.uasset", "Could not read file: Path is outside the workspace"},
+      {"zero.uasset", "Could not read file: Path is outside the workspace"},
+  };
+  for (const auto& [name, error] : cases) {
+    where_gives("//depot/" + name, (workspace() / name).string());
+    EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/" + name, false)), error) << name;
+  }
+  where_gives("//depot/link-in.uasset", (workspace() / "link-in.uasset").string());
+  EXPECT_EQ(uasset_thumbnail(state, "//depot/link-in.uasset", false).body, kPng);
 }
 
 TEST_F(Thumbnail, WorkspaceRefusals) {
@@ -70,11 +92,11 @@ TEST_F(Thumbnail, WorkspaceRefusals) {
   std::filesystem::create_directories(workspace() / "folder.uasset");
   where_gives("//depot/folder.uasset", (workspace() / "folder.uasset").string());
   EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/folder.uasset", false)),
-            "Could not read file: Is a directory (os error 21)");
+            "Could not read file: Not a regular file");
 
   where_gives("//depot/gone.uasset", (workspace() / "gone.uasset").string());
   EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/gone.uasset", false)),
-            "Could not read file: No such file or directory (os error 2)");
+            "Could not read file: File not found: No such file or directory (os error 2)");
 
   reply("where", prints(""));
   EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/x.uasset", false)),
@@ -157,6 +179,10 @@ TEST_F(Thumbnail, RevisionOfUnknownSizeIsHeldNoFurtherThanTheLimit) {
   environment.set("PRINTED", sparse_file(scratch() / "at-limit", kLimit, kPng).string());
   EXPECT_EQ(uasset_thumbnail(state, "//depot/big.uasset#1", true).body, kPng);
   environment.set("PRINTED", sparse_file(scratch() / "over", kLimit + 1, kPng).string());
+  EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/big.uasset#1", true)),
+            "Asset too large for a thumbnail");
+  // A print that never ends is ended at the limit.
+  environment.set("PRINTED", "/dev/zero");
   EXPECT_EQ(answer_error(uasset_thumbnail(state, "//depot/big.uasset#1", true)),
             "Asset too large for a thumbnail");
 }

@@ -1,8 +1,11 @@
 // ue_log: the newest log's tail, cut at a whole character and decoded.
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
+#include <functional>
+#include <tuple>
 
 #include "tools/commands.h"
 #include "tools_fixture.h"
@@ -68,6 +71,34 @@ TEST_F(UeLog, ALinkedProjectFileReadsTheLogsOfTheProjectItLeadsTo) {
   project();
   const CommandResult result = ue_log(state, (workspace() / "Mirror/Game.uproject").string(), 100);
   EXPECT_EQ(nlohmann::json::parse(answer_json(result)), "the project's own log\n");
+}
+
+// The panel asks every 1.5 s: a FIFO would hold a worker each time, a submitted link could show
+// any file of the user, and a link to /dev/zero is no log either.
+TEST_F(UeLog, TheNewestLogIsReadOnlyWhenARegularFileInsideTheWorkspace) {
+  const auto logs = workspace() / "Game/Saved/Logs";
+  std::filesystem::create_directories(logs);
+  const auto secret = scratch() / "id_ed25519";
+  std::ofstream(secret) << "PRIVATE KEY\n";
+  const auto fifo = [&](const std::filesystem::path& at) {
+    ASSERT_EQ(mkfifo(at.c_str(), 0600), 0);
+  };
+  const auto link_to = [](const std::filesystem::path& target) {
+    return
+        [target](const std::filesystem::path& at) { std::filesystem::create_symlink(target, at); };
+  };
+  const std::vector<
+      std::tuple<std::string, std::function<void(const std::filesystem::path&)>, std::string>>
+      cases = {
+          {"fifo.log", fifo, "Not a regular file"},
+          {"secret.log", link_to(secret), "Path is outside the workspace"},
+          {"zero.log", link_to("/dev/zero"), "Path is outside the workspace"},
+      };
+  for (const auto& [name, make, error] : cases) {
+    make(logs / name);
+    EXPECT_EQ(answer_error(ue_log(state, project(), 100)), error) << name;
+    std::filesystem::remove(logs / name);
+  }
 }
 
 TEST_F(UeLog, MissingLogsAreNoError) {

@@ -1,9 +1,13 @@
 #include "updater/install_folder.h"
 
+#include "updater/file_list.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 #include "minisign_keys.h"
 #include "package_writer.h"
@@ -15,71 +19,149 @@ namespace {
 using test::PackageEntry;
 namespace fs = std::filesystem;
 
+// A package made by the release packaging command from the files of `folder`.
+fs::path release_package(const fs::path& folder, const fs::path& out, const std::string& version) {
+  const std::string command = "KEEP_BUILD_DIR='" BUILD_DIR "' '" PACKAGE_SCRIPT "' --folder '" +
+                              folder.string() + "' --version " + version + " '" + out.string() +
+                              "' >/dev/null";
+  if (std::system(command.c_str()) != 0) throw std::runtime_error("packaging failed: " + command);
+  return out / ("corvane-keep-" + version + "-linux-x86_64.tar.gz");
+}
+
+std::vector<std::string> names_in(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& item : fs::directory_iterator(folder)) names.push_back(item.path().filename());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 class Install : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directory(target.folder);
     folder.write_file("app/corvane-keep", "old program");
     fs::permissions(target.folder / "corvane-keep", fs::perms::owner_all);
+    ASSERT_TRUE(write_file_list(target.folder));
   }
 
   // Names of the folders beside the install folder (no work folder may be left behind).
-  std::vector<std::string> beside() const {
-    std::vector<std::string> names;
-    for (const auto& item : fs::directory_iterator(folder.path())) {
-      names.push_back(item.path().filename());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
+  std::vector<std::string> beside() const { return names_in(folder.path()); }
+
+  // Installs a release of `version` made by the packaging command.
+  Status update_to(const std::string& version) {
+    const fs::path next = sources.path() / version;
+    fs::create_directories(next / "share");
+    sources.write_file(version + "/corvane-keep", "program " + version);
+    fs::permissions(next / "corvane-keep", fs::perms::owner_all);
+    sources.write_file(version + "/share/notes", "notes " + version);
+    fs::create_symlink("corvane-keep", next / "share" / "program");
+    auto work = InstallWork::begin(target);
+    if (!work) return work.failure();
+    fs::copy_file(release_package(next, sources.path() / "out", version),
+                  work.value()->package_file());
+    return work.value()->install();
   }
 
   test_support::TempFolder folder;
+  test_support::TempFolder sources;
   InstallTarget target{.folder = folder.path() / "app", .program = "corvane-keep"};
 };
 
 TEST_F(Install, SwapsTheNewVersionInAndKeepsTheOneBefore) {
   for (const std::string version : {"0.3.0", "0.4.0"}) {
-    auto work = InstallWork::begin(target);
-    ASSERT_TRUE(work) << work.error();
-    test::write_package(work.value()->package_file(),
-                        {{"corvane-keep", PackageEntry::file, "program " + version, 0755}});
-    auto installed = work.value()->install();
+    auto installed = update_to(version);
     ASSERT_TRUE(installed) << installed.error();
   }
   EXPECT_EQ(test::read_text(target.folder / "corvane-keep"), "program 0.4.0");
+  EXPECT_EQ(test::read_text(target.folder / "share" / "notes"), "notes 0.4.0");
+  EXPECT_EQ(test::read_text(target.folder / file_list_name),
+            "corvane-keep\ncorvane-keep.files\nshare/\nshare/notes\nshare/program\n");
   EXPECT_EQ(test::read_text(previous_folder(target.folder) / "corvane-keep"), "program 0.3.0");
   EXPECT_EQ(beside(), (std::vector<std::string>{"app", "app.previous"}));
 }
 
 TEST_F(Install, APackageThatCannotBeInstalledLeavesTheFolderAlone) {
-  for (const std::vector<PackageEntry>& package : std::vector<std::vector<PackageEntry>>{
-           {{"other-program", PackageEntry::file, "x", 0755}},
-           {{"corvane-keep", PackageEntry::file, "not executable", 0644}},
-           {{"corvane-keep", PackageEntry::file, "new", 0755},
-            {"../x", PackageEntry::file, "x"}}}) {
+  const PackageEntry list{std::string(file_list_name), PackageEntry::file,
+                          "corvane-keep\ncorvane-keep.files\n"};
+  const struct {
+    std::vector<PackageEntry> package;
+    std::string error;
+  } cases[] = {
+      {{{"other-program", PackageEntry::file, "x", 0755}, list},
+       "The update package does not hold the program corvane-keep"},
+      {{{"corvane-keep", PackageEntry::file, "not executable", 0644}, list},
+       "The update package does not hold the program corvane-keep"},
+      {{{"corvane-keep", PackageEntry::file, "new", 0755}, list, {"../x", PackageEntry::file, "x"}},
+       "The update package holds an unsafe path: ../x"},
+      {{{"corvane-keep", PackageEntry::file, "new", 0755}},
+       "The update package holds no list of its files (corvane-keep.files): a package carries "
+       "the list of its own files"},
+      {{{"corvane-keep", PackageEntry::file, "new", 0755},
+        list,
+        {"extra", PackageEntry::file, "x"}},
+       "The update package holds extra, which is not one of the program's files: a package "
+       "carries the list of its own files"},
+  };
+  for (const auto& [package, error] : cases) {
     {
       auto work = InstallWork::begin(target);
       ASSERT_TRUE(work) << work.error();
       test::write_package(work.value()->package_file(), package);
-      EXPECT_FALSE(work.value()->install());
+      EXPECT_EQ(work.value()->install().error(), error);
     }
     EXPECT_EQ(test::read_text(target.folder / "corvane-keep"), "old program");
     EXPECT_EQ(beside(), std::vector<std::string>{"app"});
   }
 }
 
-TEST_F(Install, AFolderSharedWithOtherProgramsIsNeverSwapped) {
-  for (const std::string shared : {"bin", "sbin"}) {
-    const fs::path prefix = folder.path() / ("prefix-" + shared);
-    fs::create_directories(prefix / shared);
-    folder.write_file("prefix-" + shared + "/" + shared + "/other-tool", "keep me");
-    auto work = InstallWork::begin(InstallTarget{.folder = prefix / shared, .program = "keep"});
-    ASSERT_FALSE(work) << shared;
-    EXPECT_EQ(work.error(), "The install folder " + (prefix / shared).string() +
-                                " is shared with other programs: only a folder of the program's "
-                                "own is updated");
-    EXPECT_EQ(std::distance(fs::directory_iterator(prefix), fs::directory_iterator()), 1);
+// A release unpacked by hand into a folder the user keeps other files in (~/Downloads), or a
+// program installed into a shared bin folder: the folder is never swapped, nothing is moved.
+TEST_F(Install, AFolderHoldingOtherFilesIsNeverSwapped) {
+  const fs::path downloads = folder.path() / "Downloads";
+  fs::create_directories(downloads / "photos");
+  folder.write_file("Downloads/corvane-keep", "program");
+  ASSERT_TRUE(write_file_list(downloads));
+  folder.write_file("Downloads/photos/cat.png", "not the program's");
+  const fs::path bin = folder.path() / "bin";
+  fs::create_directory(bin);
+  folder.write_file("bin/corvane-keep", "program");
+  folder.write_file("bin/other-tool", "not the program's");
+  const struct {
+    fs::path folder;
+    std::string error;
+  } cases[] = {
+      {downloads, "The install folder " + downloads.string() +
+                      " holds photos/cat.png, which is not one of the program's files: only a "
+                      "folder holding nothing but the program is updated, and nothing was moved"},
+      {bin, "The install folder " + bin.string() +
+                " holds no list of its files (corvane-keep.files): only a folder holding nothing "
+                "but the program is updated, and nothing was moved"},
+  };
+  for (const auto& [shared, error] : cases) {
+    const std::vector<std::string> before = names_in(shared);
+    auto work = InstallWork::begin(InstallTarget{.folder = shared, .program = "corvane-keep"});
+    ASSERT_FALSE(work);
+    EXPECT_EQ(work.error(), error);
+    EXPECT_EQ(names_in(shared), before);
   }
+  EXPECT_EQ(beside(), (std::vector<std::string>{"Downloads", "app", "bin"}));
+}
+
+// The folder that keeps the previous version is removed at the next update only while it holds
+// nothing but that version's files.
+TEST_F(Install, AFolderOfThePreviousVersionHoldingOtherFilesIsNeverRemoved) {
+  ASSERT_TRUE(update_to("0.3.0"));
+  const fs::path previous = previous_folder(target.folder);
+  folder.write_file("app.previous/my-notes.txt", "the user's");
+  auto refused = update_to("0.4.0");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(),
+            "The folder of the previous version " + previous.string() +
+                " holds my-notes.txt, which is not one of the program's files: only a folder "
+                "holding nothing but the program is updated, and nothing was moved");
+  EXPECT_EQ(test::read_text(target.folder / "corvane-keep"), "program 0.3.0");
+  EXPECT_EQ(test::read_text(previous / "my-notes.txt"), "the user's");
+  EXPECT_EQ(beside(), (std::vector<std::string>{"app", "app.previous"}));
 }
 
 TEST_F(Install, RemovesOnlyTheWorkFoldersThatUpdatesEndedMidwayLeftBehind) {

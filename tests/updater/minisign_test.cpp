@@ -53,8 +53,12 @@ TEST_F(Minisign, AcceptsTheKeyLineOrTheWholeKeyFileInBase64) {
 }
 
 TEST_F(Minisign, AcceptsBothSignatureForms) {
-  EXPECT_TRUE(verify_signature(publisher_key(), publisher->sign(package, "v0.3.0"), package));
-  EXPECT_TRUE(verify_signature(publisher_key(), publisher->sign(package, "v0.3.0", true), package));
+  for (const bool legacy : {false, true}) {
+    auto comment = verify_signature(
+        publisher_key(), publisher->sign(package, "corvane-keep 0.3.0", legacy), package);
+    ASSERT_TRUE(comment) << comment.error();
+    EXPECT_EQ(comment.value(), "corvane-keep 0.3.0");
+  }
 }
 
 TEST_F(Minisign, RefusesEveryDoubt) {

@@ -1,6 +1,7 @@
 // Two users editing the same files: the second submit is refused until each file is resolved in
 // the mode the user picks, and the older changelist is renumbered when it goes in.
 
+#include <algorithm>
 #include <map>
 
 #include "working_copy_fixture.h"
@@ -89,6 +90,32 @@ TEST_F(WorkingCopy, TheSecondSubmitIsRefusedUntilEachFileIsResolvedInItsMode) {
                            std::to_string(std::stoi(alices) + 1) + " and submitted."),
             std::string::npos)
       << submitted;
+}
+
+TEST_F(WorkingCopy, GetLatestStopsAtAFileEditedWithoutOpeningIt) {
+  write(alice_.root / "notes.txt", "one\n");
+  submit_new_files(alice_, {"notes.txt"}, "Seed");
+  value_of(bob_, "p4_sync", {{"scope", ""}});
+  p4(alice_, {"edit", depot("notes.txt")});
+  write(alice_.root / "notes.txt", "one\ntwo\n");
+  p4(alice_, {"submit", "-d", "Alice's edit"});
+  // Bob's editor made his copy writable and changed it without telling the server.
+  const std::filesystem::path local = bob_.root / "notes.txt";
+  write(local, "bob's unsaved work\n");
+
+  const std::vector<Step> steps = as(bob_, {call("p4_sync", {{"scope", ""}})});
+  ASSERT_EQ(steps.size(), 1u);
+  EXPECT_EQ(steps[0].answer["error"], "Can't clobber writable file " + local.string());
+  // The page's progress names the file the sync stopped at.
+  std::vector<std::string> files;
+  for (const json& event : steps[0].events)
+    if (event["event"] == "p4-transfer") files.push_back(event["payload"].value("file", ""));
+  EXPECT_NE(std::find(files.begin(), files.end(), "notes.txt"), files.end())
+      << json(steps[0].events);
+  const json& logged = steps[0].events.back()["payload"];
+  EXPECT_EQ(logged["ok"], false);
+  EXPECT_EQ(logged["err"], "Can't clobber writable file " + local.string());
+  EXPECT_EQ(read(local), "bob's unsaved work\n");
 }
 
 }  // namespace

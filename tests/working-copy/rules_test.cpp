@@ -6,6 +6,7 @@
 #include <fstream>
 
 #include "core/p4_record.h"
+#include "core/paths.h"
 #include "perforce/description.h"
 #include "perforce/reconcile.h"
 #include "perforce/resolve.h"
@@ -21,23 +22,35 @@ TEST(ReconcileTarget, DepotPathsAreFoldersAndLocalPathsOnlyWhenTheyNameOne) {
   std::filesystem::create_directories(folder);
   const std::string file = (scratch.path() / "Hero.uasset").string();
   std::ofstream(file) << "x";
+  // Names holding wildcard characters: escaped, and forced so that a new one is not skipped.
+  const std::string odd_folder = (scratch.path() / "Art@2").string();
+  std::filesystem::create_directories(odd_folder);
+  const std::string odd_file = (scratch.path() / "m#1%*.txt").string();
+  std::ofstream(odd_file) << "x";
+  const std::string escaped_root = escape_wildcard_characters(scratch.path().string());
   const struct {
     std::string path;
     std::string target;
+    bool force;
   } cases[] = {
-      {"//depot/game/...", "//depot/game/..."},
-      {"//depot/game", "//depot/game/..."},
-      {"//depot/game//", "//depot/game/..."},
-      {"//depot/game/Hero.uasset", "//depot/game/Hero.uasset/..."},
-      {"//depot/game\\", "//depot/game\\/..."},  // only "/" is dropped from a depot path
-      {folder, folder + "/..."},
-      {folder + "/", folder + "/..."},
-      {folder + "\\", folder + "\\"},  // not a folder with its backslash on Linux: unchanged
-      {file, file},
-      {file + ".missing", file + ".missing"},
-      {"", ""},
+      {"//depot/game/...", "//depot/game/...", false},
+      {"//depot/game", "//depot/game/...", false},
+      {"//depot/game//", "//depot/game/...", false},
+      {"//depot/game/Hero.uasset", "//depot/game/Hero.uasset/...", false},
+      {"//depot/game\\", "//depot/game\\/...", false},    // only "/" is dropped from a depot path
+      {"//depot/m@1.txt", "//depot/m@1.txt/...", false},  // depot syntax is the page's own
+      {folder, folder + "/...", false},
+      {folder + "/", folder + "/...", false},
+      {folder + "\\", folder + "\\", false},  // not a folder with its backslash on Linux: unchanged
+      {file, file, false},
+      {file + ".missing", file + ".missing", false},
+      {odd_folder + "/", escaped_root + "/Art%402/...", true},
+      {odd_file, escaped_root + "/m%231%25%2A.txt", true},
+      {odd_file + "@2", odd_file + "@2", false},  // no such file: p4 judges it
+      {"", "", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(reconcile_target(c.path), c.target) << c.path;
+  for (const auto& c : cases)
+    EXPECT_EQ(reconcile_target(c.path), (ReconcileTarget{c.target, c.force})) << c.path;
 }
 
 TEST(ResolveFlag, OnlyTheExactWordsChooseYoursOrTheirs) {

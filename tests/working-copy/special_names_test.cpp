@@ -48,5 +48,40 @@ TEST_F(WorkingCopy, NamesWithBlanksLettersAndWildcardCharactersSurviveTheLoop) {
   for (const std::string& name : names) EXPECT_EQ(read(bob_.root / name), "second\n") << name;
 }
 
+TEST_F(WorkingCopy, LocalNamesWithWildcardCharactersNameOnlyTheirOwnFile) {
+  // Dropped on the window: a new file whose name holds "@" is opened for add.
+  const std::filesystem::path dropped = alice_.root / "Drop/m@1.txt";
+  write(dropped, "dropped\n");
+  const json opened = value_of(alice_, "p4_reconcile", {{"path", dropped.string()}});
+  ASSERT_EQ(opened.size(), 1u) << opened;
+  EXPECT_EQ(opened[0]["depotFile"], depot("Drop/m%401.txt"));
+  EXPECT_EQ(opened[0]["action"], "add");
+
+  // Two conflicts whose names a "*" would both match: resolving one by its local path leaves
+  // the other, and its edits, alone.
+  const std::vector<std::string> names = {"w*1.txt", "wx1.txt"};
+  for (const std::string& name : names) write(alice_.root / name, "base\n");
+  submit_new_files(alice_, names, "Seed", {"-f"});
+  const std::vector<std::string> files = {depot("w%2A1.txt"), depot("wx1.txt")};
+  as(bob_, {call("p4_sync", {{"scope", ""}}), call("p4_edit", {{"files", files}})});
+  for (const std::string& name : names) write(bob_.root / name, "bob\n");
+  p4(alice_, {"edit", depot("w%2A1.txt"), depot("wx1.txt")});
+  for (const std::string& name : names) write(alice_.root / name, "alice\n");
+  p4(alice_, {"submit", "-d", "Alice's edits"});
+
+  const std::vector<Step> steps = as(
+      bob_, {call("p4_sync", {{"scope", ""}}),
+             call("p4_resolve_file", {{"file", (bob_.root / "w*1.txt").string()}, {"mode", "at"}}),
+             call("p4_resolve_list")});
+  ASSERT_EQ(steps.size(), 3u);
+  EXPECT_EQ(steps[1].events.at(0)["payload"]["cmd"],
+            "p4 resolve -at " + (bob_.root / "w%2A1.txt").string());
+  const json left = steps[2].answer["value"];
+  ASSERT_EQ(left.size(), 1u) << left;
+  EXPECT_EQ(left[0]["clientFile"], (bob_.root / "wx1.txt").string());
+  EXPECT_EQ(read(bob_.root / "w*1.txt"), "alice\n");
+  EXPECT_EQ(read(bob_.root / "wx1.txt"), "bob\n");
+}
+
 }  // namespace
 }  // namespace keep::testing_support

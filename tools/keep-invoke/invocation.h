@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "commands/command_dispatcher.h"
 #include "core/app_state.h"
-#include "core/command_dispatcher.h"
 #include "core/result.h"
 
 namespace keep {

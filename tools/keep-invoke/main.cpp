@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "commands/command_dispatcher.h"
 #include "core/app_handle.h"
-#include "core/command_dispatcher.h"
 #include "core/worker_pool.h"
 #include "invocation.h"
 #include "invoke_output.h"

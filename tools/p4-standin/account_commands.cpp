@@ -1,5 +1,4 @@
-// Server and account commands: info, login, logout, passwd, user, users, groups,
-// group, depots.
+// Server and account commands: info, login, logout, passwd, user, users, depots.
 #include <algorithm>
 #include <set>
 
@@ -210,144 +209,6 @@ void users(Session& session, const std::vector<std::string>& args) {
   }
 }
 
-struct Membership {
-  std::string group, name, kind;
-};
-
-std::vector<Membership> memberships(Session& session, const std::string& group) {
-  auto query = session.store.prepare(
-      "SELECT grp, name, kind FROM group_members WHERE ?1 = '' OR grp = ?1 ORDER BY grp, name");
-  query.bind(1, group);
-  std::vector<Membership> found;
-  while (query.step()) found.push_back({query.text(0), query.text(1), query.text(2)});
-  return found;
-}
-
-bool group_exists(Session& session, const std::string& group) {
-  return session.store.single_text("SELECT name FROM groups WHERE name = ?1", group).has_value();
-}
-
-void groups(Session& session, const std::vector<std::string>& args) {
-  Options options(args, "u:iv");
-  if (options.invalid()) session.usage(*options.invalid());
-  std::string member = options.has('u')             ? options.value('u')
-                       : options.operands().empty() ? std::string()
-                                                    : options.operands().front();
-  std::set<std::string> printed;
-  auto query = session.store.prepare("SELECT name FROM groups ORDER BY name");
-  std::vector<std::string> names;
-  while (query.step()) names.push_back(query.text(0));
-  for (const auto& group : names) {
-    auto members = memberships(session, group);
-    for (const auto& entry : members) {
-      // With a user: the groups that have that user as a member, each once.
-      if (!member.empty() && (entry.kind != "user" || entry.name != member)) continue;
-      session.out.record({{"group", group},
-                          {"maxResults", "unset"},
-                          {"maxScanRows", "unset"},
-                          {"maxLockTime", "unset"},
-                          {"maxOpenFiles", "unset"},
-                          {"timeout", "43200"},
-                          {"passTimeout", "unset"},
-                          {"isSubGroup", entry.kind == "subgroup" ? "1" : "0"},
-                          {"isOwner", entry.kind == "owner" ? "1" : "0"},
-                          {"isUser", entry.kind == "user" ? "1" : "0"},
-                          {"user", entry.name}},
-                         printed.insert(group).second ? group : "");
-    }
-  }
-}
-
-std::vector<std::string> members_of(const std::vector<Membership>& all, const std::string& kind) {
-  std::vector<std::string> names;
-  for (const auto& entry : all)
-    if (entry.kind == kind) names.push_back(entry.name);
-  return names;
-}
-
-// Everyone is a super user until the server names its super users; an owner may change the group.
-bool may_change_group(Session& session, const std::vector<Membership>& members) {
-  const std::string& user = session.request.user;
-  if (session.config.super_users.empty() || session.config.super_users.count(user)) return true;
-  return std::any_of(members.begin(), members.end(), [&](const Membership& entry) {
-    return entry.kind == "owner" && entry.name == user;
-  });
-}
-
-void group(Session& session, const std::vector<std::string>& args) {
-  Options options(args, "oidaAF");
-  if (options.invalid()) session.usage(*options.invalid());
-  if (options.has('i')) {
-    Form form = parse_form(session.request.input);
-    std::string name = form.value("Group");
-    if (name.empty() || name.starts_with('-'))
-      session.fail("Error in group specification.\nMissing required field 'Group'.",
-                   generic::usage);
-    bool existed = group_exists(session, name);
-    auto before = memberships(session, name);
-    if (!may_change_group(session, before))
-      session.fail("You don't have permission for this operation.", generic::protect);
-    session.store.run("INSERT OR IGNORE INTO groups(name) VALUES(?1)", name);
-    session.store.run("DELETE FROM group_members WHERE grp = ?1", name);
-    for (const auto& [field, kind] : {std::pair{"Users", "user"}, std::pair{"Owners", "owner"},
-                                      std::pair{"Subgroups", "subgroup"}}) {
-      const auto* lines = form.lines(field);
-      if (!lines) continue;
-      for (std::string entry : *lines) {
-        entry.erase(0, entry.find_first_not_of(" \t"));
-        entry.erase(entry.find_last_not_of(" \t") + 1);
-        if (entry.empty()) continue;
-        auto insert = session.store.prepare(
-            "INSERT OR IGNORE INTO group_members(grp, name, kind) VALUES(?1, ?2, ?3)");
-        insert.bind(1, name).bind(2, entry).bind(3, kind);
-        insert.run();
-      }
-    }
-    auto after = memberships(session, name);
-    bool same =
-        before.size() == after.size() && std::equal(before.begin(), before.end(), after.begin(),
-                                                    [](const Membership& a, const Membership& b) {
-                                                      return a.name == b.name && a.kind == b.kind;
-                                                    });
-    session.out.info("Group " + name +
-                     (!existed ? " created."
-                      : same   ? " not updated."
-                               : " updated."));
-    return;
-  }
-  if (options.operands().empty())
-    session.fail(
-        "Usage: group [ -a|-A ] [ -d | -o | -i ] groupname\nMissing/wrong number of arguments.",
-        generic::usage);
-  std::string name = options.operands().front();
-  if (options.has('d')) {
-    if (!group_exists(session, name))
-      session.fail("Group '" + name + "' doesn't exist.", generic::unknown);
-    for (const char* sql :
-         {"DELETE FROM groups WHERE name = ?1", "DELETE FROM group_members WHERE grp = ?1"})
-      session.store.run(sql, name);
-    session.out.info("Group " + name + " deleted.");
-    return;
-  }
-  auto all = memberships(session, name);
-  Form form;
-  form.add("Group", name);
-  for (const char* limit : {"MaxResults", "MaxScanRows", "MaxLockTime", "MaxOpenFiles"})
-    form.add(limit, "unset");
-  form.add("Timeout", "43200");
-  form.add("PasswordTimeout", "unset");
-  form.add_block("Subgroups", members_of(all, "subgroup"));
-  form.add_block("Owners", members_of(all, "owner"));
-  form.add_block("Users", members_of(all, "user"));
-  session.answer_form(
-      "# A Perforce Group Specification.\n#\n#  Group:       The name of the group.\n"
-      "#  Subgroups:   Other groups automatically included in this group.\n"
-      "#  Owners:      Users allowed to change this group without requiring super\n"
-      "#               access permission.\n#  Users:       The users in the group.  One per "
-      "line.\n\n",
-      form);
-}
-
 void depots(Session& session, const std::vector<std::string>& args) {
   if (!args.empty()) session.usage(args.front());
   auto query = session.store.prepare(
@@ -375,8 +236,6 @@ void add_account_commands(CommandTable& table) {
   table["passwd"] = {passwd, true};
   table["user"] = {user, true, false};
   table["users"] = {users, false};
-  table["groups"] = {groups, false};
-  table["group"] = {group, true};
   table["depots"] = {depots, false};
 }
 

@@ -225,6 +225,15 @@ void Catalog::set_have(std::string_view client, std::string_view depot_file, std
   change.run();
 }
 
+void Catalog::schedule_resolve(std::string_view client, std::string_view depot_file,
+                               std::int64_t base_rev, std::int64_t their_rev) {
+  auto schedule = store_.prepare(
+      "INSERT OR REPLACE INTO resolves(client, depot_file, base_rev, their_rev) "
+      "VALUES(?1, ?2, ?3, ?4)");
+  schedule.bind(1, client).bind(2, depot_file).bind(3, base_rev).bind(4, their_rev);
+  schedule.run();
+}
+
 std::vector<std::pair<std::string, std::int64_t>> Catalog::have_list(std::string_view client,
                                                                      std::string_view pattern) {
   std::string_view prefix = literal_prefix(pattern);

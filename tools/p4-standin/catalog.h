@@ -52,6 +52,10 @@ class Catalog {
   void open(const OpenFile& file);
   void close(std::string_view client, std::string_view depot_file);
 
+  // An open file must be merged with `their_rev`, `base_rev` being the common ancestor.
+  void schedule_resolve(std::string_view client, std::string_view depot_file, std::int64_t base_rev,
+                        std::int64_t their_rev);
+
   std::int64_t have(std::string_view client, std::string_view depot_file);
   void set_have(std::string_view client, std::string_view depot_file, std::int64_t rev);
   std::vector<std::pair<std::string, std::int64_t>> have_list(std::string_view client,

@@ -203,7 +203,7 @@ void changes(Session& session, const std::vector<std::string>& args) {
   std::vector<std::optional<std::string>> patterns;
   if (options.operands().empty()) patterns.emplace_back();
   for (const auto& operand : options.operands()) {
-    auto pattern = session.depot_pattern(split_revision(operand).path);
+    auto pattern = session.depot_pattern(operand);
     if (pattern) patterns.emplace_back(*pattern);
   }
   for (const auto& pattern : patterns) {

@@ -111,6 +111,14 @@ FileArgument split_revision(std::string_view argument) {
   return {std::string(argument.substr(0, at)), std::string(argument.substr(at))};
 }
 
+bool Workspace::has_option(std::string_view word) const {
+  std::istringstream words(options);
+  std::string each;
+  while (words >> each)
+    if (each == word) return true;
+  return false;
+}
+
 std::vector<ViewLine> parse_view(std::string_view text) {
   std::vector<ViewLine> view;
   std::istringstream lines{std::string(text)};
@@ -159,13 +167,35 @@ std::string client_to_local(const Workspace& workspace, std::string_view client)
 }
 
 std::optional<std::string> local_to_client(const Workspace& workspace, std::string_view local) {
+  auto client = local_pattern_to_client(workspace, local);
+  if (!client) return client;
+  std::size_t rest = std::min(client->size(), workspace.name.size() + 3);
+  return client->substr(0, rest) + escape_wildcards(std::string_view(*client).substr(rest));
+}
+
+std::optional<std::string> local_pattern_to_client(const Workspace& workspace,
+                                                   std::string_view pattern) {
   std::string root = workspace.root;
   while (root.size() > 1 && root.back() == '/') root.pop_back();
   std::string client = "//" + workspace.name;
-  if (local == root) return client;
+  if (pattern == root) return client;
   std::string folder = root == "/" ? root : root + "/";
-  if (!local.starts_with(folder)) return std::nullopt;
-  return client + "/" + escape_wildcards(local.substr(folder.size()));
+  if (!pattern.starts_with(folder)) return std::nullopt;
+  return client + "/" + std::string(pattern.substr(folder.size()));
+}
+
+std::string positional_wildcards_as_stars(std::string_view pattern) {
+  std::string result;
+  for (std::size_t at = 0; at < pattern.size(); ++at) {
+    if (pattern.substr(at, 2) == "%%" && at + 2 < pattern.size() && pattern[at + 2] >= '0' &&
+        pattern[at + 2] <= '9') {
+      result += '*';
+      at += 2;
+      continue;
+    }
+    result += pattern[at];
+  }
+  return result;
 }
 
 std::string absolute_path(std::string_view cwd, std::string_view path) {

@@ -38,6 +38,8 @@ struct Workspace {
   std::string name, owner, host, root, description, options, submit_options, line_end;
   std::vector<ViewLine> view;
   std::int64_t updated = 0, accessed = 0;
+  // One word of Options, e.g. "clobber" (not matched by "noclobber").
+  bool has_option(std::string_view word) const;
 };
 
 std::vector<ViewLine> parse_view(std::string_view text);
@@ -49,8 +51,13 @@ std::optional<std::string> depot_to_client(const Workspace& workspace, std::stri
 std::optional<std::string> client_to_depot(const Workspace& workspace, std::string_view client);
 // The local path of a client-syntax path ("//ws/a/b" → "<root>/a/b").
 std::string client_to_local(const Workspace& workspace, std::string_view client);
-// Client syntax of a local path under the root, or nothing outside it.
+// Client syntax of a file's local name under the root (its "@#%*" escaped), or nothing outside it.
 std::optional<std::string> local_to_client(const Workspace& workspace, std::string_view local);
+// The same for a local path written in file-argument syntax, whose wildcards and escapes stay.
+std::optional<std::string> local_pattern_to_client(const Workspace& workspace,
+                                                   std::string_view pattern);
+// "%%1"… match like "*" in a file argument.
+std::string positional_wildcards_as_stars(std::string_view pattern);
 
 // Joins a relative path onto a folder and removes "." and ".." segments.
 std::string absolute_path(std::string_view cwd, std::string_view path);

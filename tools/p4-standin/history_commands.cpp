@@ -74,7 +74,7 @@ void diff(Session& session, const std::vector<std::string>& args) {
   std::vector<std::string> targets = options.operands();
   if (targets.empty()) targets.push_back("//...");
   for (const auto& target : targets) {
-    auto pattern = session.depot_pattern(split_revision(target).path);
+    auto pattern = session.depot_pattern(target);
     if (!pattern) continue;
     auto files = catalog.opened(*pattern, session.request.client);
     if (files.empty()) session.out.warning(target + " - file(s) not opened on this client.");
@@ -173,9 +173,19 @@ void undo(Session& session, const std::vector<std::string>& args) {
            {"undidFile", head.depot_file},
            {"undidRev", std::to_string(undone->rev)}},
           head.depot_file + "#" + std::to_string(head.rev) + " - undid " + undone_text);
+      // Later revisions are kept: the undone content is opened at the undone revision and must
+      // be merged with the head before it can be submitted.
+      bool below_head = action == "edit" && undone->rev < head.rev;
+      if (below_head)
+        session.out.info(
+            head.depot_file + " - must resolve #" + std::to_string(head.rev) + " before submitting",
+            1);
       if (options.has('n')) continue;
       catalog.open({session.request.client, head.depot_file, session.request.user, action,
-                    restore ? previous->type : head.type, change, head.rev, false});
+                    restore ? previous->type : head.type, change,
+                    below_head ? undone->rev : head.rev, false});
+      if (below_head)
+        catalog.schedule_resolve(session.request.client, head.depot_file, undone->rev, head.rev);
       catalog.set_have(session.request.client, head.depot_file, head.deleted() ? 0 : head.rev);
       if (restore)
         place_revision(session, *previous, local, true);

@@ -3,6 +3,7 @@
 
 #include "catalog.h"
 #include "options.h"
+#include "reconcile_command.h"
 #include "session.h"
 #include "workspace_files.h"
 
@@ -37,11 +38,21 @@ void add(Session& session, const std::vector<std::string>& args) {
   std::int64_t change = pending_change(session, options.value('c'));
   Catalog catalog(session.store);
   for (const auto& target : options.operands()) {
+    // A local folder followed by "..." adds the new files below it, as reconcile -a would.
+    if (!target.starts_with("//") && target.ends_with("...")) {
+      std::vector<std::string> reconcile_args = {"-a"};
+      if (options.has('c')) reconcile_args.insert(reconcile_args.end(), {"-c", options.value('c')});
+      for (char flag : {'f', 'n'})
+        if (options.has(flag)) reconcile_args.push_back(std::string("-") + flag);
+      reconcile_args.push_back(target);
+      reconcile(session, reconcile_args);
+      continue;
+    }
     if (!options.has('f') && target.find_first_of("@#%*") != std::string::npos)
       session.fail(
           "Can't add filenames with wildcards [@#%*] in them.\nUse -f option to force add.",
           generic::usage);
-    auto depot = session.depot_pattern(target);
+    auto depot = session.depot_pattern(target, options.has('f'));
     if (!depot) continue;
     std::string local = session.local_path(*depot);
     auto content = read_file(local);
@@ -81,7 +92,7 @@ void open_existing(Session& session, const std::vector<std::string>& args,
   std::int64_t change = pending_change(session, options.value('c'));
   Catalog catalog(session.store);
   for (const auto& target : options.operands()) {
-    auto pattern = session.depot_pattern(split_revision(target).path);
+    auto pattern = session.depot_pattern(target);
     if (!pattern) continue;
     bool any = false;
     for (const auto& head : catalog.heads(*pattern)) {
@@ -133,7 +144,7 @@ std::vector<OpenFile> own_opened(Session& session, Catalog& catalog,
                                  const std::vector<std::string>& targets) {
   std::vector<OpenFile> found;
   for (const auto& target : targets) {
-    auto pattern = session.depot_pattern(split_revision(target).path);
+    auto pattern = session.depot_pattern(target);
     if (!pattern) continue;
     auto files = catalog.opened(*pattern, session.request.client);
     if (files.empty()) session.out.warning(target + " - file(s) not opened on this client.");

@@ -6,6 +6,7 @@
 #include "catalog.h"
 #include "md5.h"
 #include "options.h"
+#include "reconcile_command.h"
 #include "session.h"
 #include "workspace_files.h"
 
@@ -23,6 +24,8 @@ std::vector<std::string> files_below(const std::string& path) {
     if (walk->is_regular_file()) found.push_back(walk->path().string());
   return found;
 }
+
+}  // namespace
 
 void reconcile(Session& session, const std::vector<std::string>& args) {
   Options options(args, "eadnfc:m");
@@ -94,8 +97,6 @@ void reconcile(Session& session, const std::vector<std::string>& args) {
     }
   }
 }
-
-}  // namespace
 
 void add_reconcile_commands(CommandTable& table) { table["reconcile"] = {reconcile, true}; }
 

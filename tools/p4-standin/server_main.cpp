@@ -62,6 +62,7 @@ class ConnectionSlots {
 CommandTable make_command_table() {
   CommandTable table;
   add_account_commands(table);
+  add_group_commands(table);
   add_workspace_commands(table);
   add_open_commands(table);
   add_query_commands(table);

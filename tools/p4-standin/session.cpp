@@ -74,28 +74,35 @@ const Workspace& Session::workspace() {
   return *workspace_;
 }
 
-std::optional<std::string> Session::depot_pattern(const std::string& path) {
-  if (path.starts_with("//")) {
-    std::string prefix = "//" + request.client + "/";
-    if (!has_workspace() || !path.starts_with(prefix)) return path;
-    auto depot = client_to_depot(*workspace_, path);
-    if (!depot) out.warning(path + " - file(s) not in client view.");
-    return depot;
-  }
+std::optional<std::string> Session::depot_pattern(const std::string& argument, bool literal_name) {
+  bool local_syntax = !argument.starts_with("//");
+  if (literal_name && local_syntax) return mapped_local(argument, argument, true);
+  std::string path = positional_wildcards_as_stars(split_revision(argument).path);
+  if (local_syntax) return mapped_local(argument, path, false);
+  std::string prefix = "//" + request.client + "/";
+  if (!has_workspace() || !path.starts_with(prefix)) return path;
+  auto depot = client_to_depot(*workspace_, path);
+  if (!depot) out.warning(path + " - file(s) not in client view.");
+  return depot;
+}
+
+std::optional<std::string> Session::mapped_local(const std::string& argument,
+                                                 const std::string& path, bool literal_name) {
   std::string local = absolute_path(request.cwd, path);
   if (!has_workspace()) {
-    out.error(path + " - must create client '" + request.client + "' to access local files.",
+    out.error(argument + " - must create client '" + request.client + "' to access local files.",
               generic::config);
     return std::nullopt;
   }
-  auto client = local_to_client(*workspace_, local);
+  auto client = literal_name ? local_to_client(*workspace_, local)
+                             : local_pattern_to_client(*workspace_, local);
   if (!client) {
     out.error("Path '" + local + "' is not under client's root '" + workspace_->root + "'.",
               generic::context);
     return std::nullopt;
   }
   auto depot = client_to_depot(*workspace_, *client);
-  if (!depot) out.warning(path + " - file(s) not in client view.");
+  if (!depot) out.warning(argument + " - file(s) not in client view.");
   return depot;
 }
 

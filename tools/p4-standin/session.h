@@ -60,9 +60,11 @@ class Session {
   const Workspace& workspace();
   bool has_workspace();
 
-  // A file argument (depot, client or local syntax, wildcards allowed) as a depot pattern.
+  // A file argument (depot, client or local syntax) as a depot pattern: "@" and "#" start a
+  // revision, which is left out; "*", "..." and "%%1" are wildcards; "%40", "%23", "%25" and
+  // "%2A" stand for "@#%*". With `literal_name` a local path is a file's name as it is (add -f).
   // Reports the argument's problem and gives nothing when it cannot be mapped.
-  std::optional<std::string> depot_pattern(const std::string& path);
+  std::optional<std::string> depot_pattern(const std::string& argument, bool literal_name = false);
   // Local path of a depot file through the workspace view; empty when unmapped.
   std::string local_path(const std::string& depot_file);
   std::string client_path(const std::string& depot_file);
@@ -74,6 +76,9 @@ class Session {
   void pace();
 
  private:
+  std::optional<std::string> mapped_local(const std::string& argument, const std::string& path,
+                                          bool literal_name);
+
   std::optional<Workspace> workspace_;
   bool workspace_loaded_ = false;
 };
@@ -91,6 +96,7 @@ struct Command {
 using CommandTable = std::map<std::string, Command>;
 
 void add_account_commands(CommandTable& table);
+void add_group_commands(CommandTable& table);
 void add_workspace_commands(CommandTable& table);
 void add_open_commands(CommandTable& table);
 void add_query_commands(CommandTable& table);

@@ -172,7 +172,9 @@ CREATE TABLE IF NOT EXISTS shelved(change INTEGER NOT NULL, depot_file TEXT NOT 
   PRIMARY KEY(change, depot_file));
 CREATE TABLE IF NOT EXISTS group_members(grp TEXT NOT NULL, name TEXT NOT NULL, kind TEXT NOT NULL,
   PRIMARY KEY(grp, name, kind));
-CREATE TABLE IF NOT EXISTS groups(name TEXT PRIMARY KEY, description TEXT NOT NULL DEFAULT '');
+CREATE TABLE IF NOT EXISTS groups(name TEXT PRIMARY KEY);
+CREATE TABLE IF NOT EXISTS group_settings(grp TEXT NOT NULL, field TEXT NOT NULL, value TEXT NOT NULL,
+  PRIMARY KEY(grp, field));
 )sql");
 }
 

@@ -19,6 +19,7 @@ void sync(Session& session, const std::vector<std::string>& args) {
   Options options(args, "fknq");
   if (options.invalid()) session.usage(*options.invalid());
   const auto& workspace = session.workspace();
+  bool may_clobber = workspace.has_option("clobber");
   Catalog catalog(session.store);
   std::vector<std::string> targets = options.operands();
   if (targets.empty()) targets.push_back("//" + workspace.name + "/...");
@@ -60,14 +61,7 @@ void sync(Session& session, const std::vector<std::string>& args) {
                          " - is opened and not being changed");
         if (wanted > opened->base_rev && opened->action == "edit") {
           if (!options.has('n')) {
-            auto schedule = session.store.prepare(
-                "INSERT OR REPLACE INTO resolves(client, depot_file, base_rev, their_rev) "
-                "VALUES(?1, ?2, ?3, ?4)");
-            schedule.bind(1, workspace.name)
-                .bind(2, depot)
-                .bind(3, opened->base_rev)
-                .bind(4, wanted);
-            schedule.run();
+            catalog.schedule_resolve(workspace.name, depot, opened->base_rev, wanted);
             catalog.set_have(workspace.name, depot, wanted);
           }
           session.out.info(
@@ -76,18 +70,16 @@ void sync(Session& session, const std::vector<std::string>& args) {
         session.pace();
         continue;
       }
-      if (wanted == 0) {
+      if (wanted == 0)
         action = "deleted";
-      } else if (entry.have == 0) {
+      else if (entry.have == 0)
         action = "added";
-        if (!options.has('n') && !options.has('f') && !options.has('k') &&
-            file_exists(entry.local) && is_writable(entry.local)) {
-          session.out.error("Can't clobber writable file " + entry.local, generic::client_code);
-          return;
-        }
-      } else {
+      else
         action = options.has('f') && wanted == entry.have ? "refreshed" : "updated";
-      }
+      // A writable file that is not opened may hold work the server knows nothing of.
+      bool clobbers = action != "deleted" && !options.has('n') && !options.has('f') &&
+                      !options.has('k') && !may_clobber && file_exists(entry.local) &&
+                      is_writable(entry.local);
       std::string verb = action == "added"       ? "added as"
                          : action == "deleted"   ? "deleted as"
                          : action == "refreshed" ? "refreshing"
@@ -103,6 +95,10 @@ void sync(Session& session, const std::vector<std::string>& args) {
            {"totalFileCount", std::to_string(plan.size())},
            {"change", std::to_string(entry.target ? entry.target->change : entry.head.change)}},
           depot + "#" + rev + " - " + verb + " " + entry.local);
+      if (clobbers) {
+        session.out.error("Can't clobber writable file " + entry.local, generic::client_code);
+        return;
+      }
       if (!options.has('n')) {
         if (!options.has('k')) {
           if (wanted == 0)

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { AppRoot } from "./AppRoot";
-import { DEFAULT_SERVER } from "./connect-defaults";
+import { DEFAULT_SERVER } from "./connect/connect-defaults";
 import { advance, render, settle, click, type, type Mounted } from "./test/render";
 import { after, installShellMock, type ShellMock } from "./test/shell-mock";
 

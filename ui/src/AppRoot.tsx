@@ -1,15 +1,15 @@
 // The top of the page: splash while starting, then the Connect screen or the main window.
 import { useEffect, useState } from "react";
-import { ConnectScreen } from "./ConnectScreen";
-import type { P4Record, SavedSession } from "./file-record";
-import { MainWindow } from "./MainWindow";
-import { NativeApi } from "./native-api";
-import { clearSession, loadSession, saveSession } from "./session-store";
-import { SplashScreen } from "./SplashScreen";
-import { useTheme } from "./theme";
-import { useLanguage } from "./translate";
-import { UpdateCard } from "./UpdateCard";
-import { useZoom } from "./zoom";
+import { ConnectScreen } from "./connect/ConnectScreen";
+import type { P4Record, SavedSession } from "./shared/file-record";
+import { MainWindow } from "./frame/MainWindow";
+import { NativeApi } from "./shared/native-api";
+import { clearSession, loadSession, saveSession } from "./connect/session-store";
+import { SplashScreen } from "./connect/SplashScreen";
+import { useTheme } from "./shared/theme";
+import { useLanguage } from "./shared/translate";
+import { UpdateCard } from "./frame/UpdateCard";
+import { useZoom } from "./shared/zoom";
 
 type Screen = "loading" | "connect" | "main";
 

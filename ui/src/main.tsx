@@ -2,8 +2,8 @@ import { StrictMode } from "react";
 import { createRoot } from "react-dom/client";
 import { AppRoot } from "./AppRoot";
 import "./styles.css";
-import { applyTheme, loadLightTheme } from "./theme";
-import { applyZoom, loadZoom } from "./zoom";
+import { applyTheme, loadLightTheme } from "./shared/theme";
+import { applyZoom, loadZoom } from "./shared/zoom";
 
 // The stored theme and scale are in force before React's first render is painted.
 applyTheme(loadLightTheme());

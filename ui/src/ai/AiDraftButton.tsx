@@ -1,6 +1,6 @@
 // The commit box's AI button: drafts a commit message from the ticked files.
-import { Icon } from "../icons";
-import { translate } from "../translate";
+import { Icon } from "../shared/icons";
+import { translate } from "../shared/translate";
 import "./ai.css";
 
 export function AiDraftButton({

@@ -1,7 +1,7 @@
 // The AI row of Settings: stores the AI-service key; a saved key is never shown again.
 import { useEffect, useState } from "react";
-import { NativeApi } from "../native-api";
-import { translate } from "../translate";
+import { NativeApi } from "../shared/native-api";
+import { translate } from "../shared/translate";
 import { loadAiKey } from "./ai-service";
 import "./ai.css";
 

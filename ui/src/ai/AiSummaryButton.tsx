@@ -1,6 +1,6 @@
 // The file view's AI button: asks for a summary of the shown text file.
-import { Icon } from "../icons";
-import { translate } from "../translate";
+import { Icon } from "../shared/icons";
+import { translate } from "../shared/translate";
 import "./ai.css";
 
 export function AiSummaryButton({

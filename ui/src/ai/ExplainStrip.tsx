@@ -1,6 +1,6 @@
 // The strip under the file view's tools: the AI summary of the file, or its progress.
-import { Icon } from "../icons";
-import { translate } from "../translate";
+import { Icon } from "../shared/icons";
+import { translate } from "../shared/translate";
 import "./ai.css";
 
 export interface ExplainStripProps {

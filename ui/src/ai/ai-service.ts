@@ -1,6 +1,6 @@
 // One chat-completion request to the AI service, straight from the page.
-import { currentLanguage } from "../language";
-import { NativeApi } from "../native-api";
+import { currentLanguage } from "../shared/language";
+import { NativeApi } from "../shared/native-api";
 
 export const AI_MODEL = "openai/gpt-4o-mini";
 

@@ -1,7 +1,7 @@
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { FileRecord } from "../file-record";
-import { setLanguage } from "../language";
+import type { FileRecord } from "../shared/file-record";
+import { setLanguage } from "../shared/language";
 import { click, render, settle, type Mounted } from "../test/render";
 import { installShellMock, type ShellMock } from "../test/shell-mock";
 import { AI_SERVICE_ORIGIN } from "./ai-service";

@@ -1,6 +1,6 @@
 // Drafting a commit message from the ticked files.
-import type { FileRecord } from "../file-record";
-import { statusGlyph } from "../status-glyph";
+import type { FileRecord } from "../shared/file-record";
+import { statusGlyph } from "../frame/status-glyph";
 import { chatCompletion } from "./ai-service";
 
 const COMMIT_PROMPT =

@@ -1,6 +1,6 @@
 // File summaries kept across restarts, newest last, so a file summarised once shows its summary again.
-import type { FileRecord } from "../file-record";
-import { readStored, writeStored } from "../storage";
+import type { FileRecord } from "../shared/file-record";
+import { readStored, writeStored } from "../shared/storage";
 
 const SUMMARY_KEY = "cvn-explain";
 const SUMMARY_LIMIT = 80;

@@ -1,7 +1,7 @@
 // The commit box's AI button: drafts the summary and description from the ticked files.
 import { useCallback, useState } from "react";
-import type { FileRecord } from "../file-record";
-import { translate } from "../translate";
+import type { FileRecord } from "../shared/file-record";
+import { translate } from "../shared/translate";
 import { draftCommitMessage } from "./commit-draft";
 
 export interface AiDraftInputs {

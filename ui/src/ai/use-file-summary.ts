@@ -1,8 +1,8 @@
 // The file view's AI summary of the shown file: from the cache, or asked for and then cached.
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { FileRecord } from "../file-record";
-import { readRecordBytes } from "../native-api";
-import { splitPath } from "../paths";
+import type { FileRecord } from "../shared/file-record";
+import { readRecordBytes } from "../shared/native-api";
+import { splitPath } from "../shared/paths";
 import { explainFile } from "./explain-file";
 import { cachedSummary, forgetSummary, storeSummary, summaryKey } from "./summary-cache";
 

@@ -1,6 +1,6 @@
 // A running or finished build, minimised to the lower right corner.
-import { Icon } from "../icons";
-import { translate } from "../translate";
+import { Icon } from "../shared/icons";
+import { translate } from "../shared/translate";
 import { buildStateClass } from "./build-rules";
 import { BuildStateIcon } from "./BuildStateIcon";
 import "./build.css";

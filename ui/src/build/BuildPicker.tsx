@@ -1,7 +1,7 @@
 // Picks the configuration of a build of the working folder's solution.
 import { PickerFrame } from "../dialogs/PickerFrame";
-import { Icon } from "../icons";
-import { translate } from "../translate";
+import { Icon } from "../shared/icons";
+import { translate } from "../shared/translate";
 import { BUILD_CONFIGS } from "./build-rules";
 import "./build.css";
 

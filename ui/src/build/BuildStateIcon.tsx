@@ -1,6 +1,6 @@
 // The build's state as a glyph: a spinner while running, then a tick or a cross.
 import type { ReactElement } from "react";
-import { Icon } from "../icons";
+import { Icon } from "../shared/icons";
 
 export function BuildStateIcon({
   building,

@@ -1,6 +1,6 @@
 // The build's output as it streams in; only its own buttons act.
-import { Icon, line } from "../icons";
-import { translate } from "../translate";
+import { Icon, line } from "../shared/icons";
+import { translate } from "../shared/translate";
 import { useStickToBottom } from "../dock/use-stick-to-bottom";
 import { buildLineClass, buildStateClass, solutionFileName } from "./build-rules";
 import { BuildStateIcon } from "./BuildStateIcon";

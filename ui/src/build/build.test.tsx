@@ -2,8 +2,8 @@ import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { click, press, render, type Mounted } from "../test/render";
 import { installShellMock, type ShellMock } from "../test/shell-mock";
-import { useBuild, type BuildPlace } from "../dock-places";
-import type { FrameServices } from "../frame-services";
+import { useBuild, type BuildPlace } from "../frame/dock-places";
+import type { FrameServices } from "../frame/frame-services";
 import { buildLineClass, solutionFileName } from "./build-rules";
 
 let shell: ShellMock;

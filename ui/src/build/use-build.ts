@@ -1,9 +1,9 @@
 // The build as the main window keeps it: the picker, the window or chip, and the streamed lines.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { appendBuildLine } from "../event-lists";
-import { NativeApi } from "../native-api";
-import { listenNative } from "../native-events";
-import { translate } from "../translate";
+import { appendBuildLine } from "../shared/event-lists";
+import { NativeApi } from "../shared/native-api";
+import { listenNative } from "../shared/native-events";
+import { translate } from "../shared/translate";
 
 export interface BuildState {
   pickerOpen: boolean;

@@ -1,9 +1,9 @@
 // Who last changed each line of a file: changelist and user beside the code.
 import { useEffect, useMemo, useRef, useState } from "react";
-import { failureText } from "../failure-text";
-import { Icon } from "../icons";
-import { NativeApi } from "../native-api";
-import { translate } from "../translate";
+import { failureText } from "../shared/failure-text";
+import { Icon } from "../shared/icons";
+import { NativeApi } from "../shared/native-api";
+import { translate } from "../shared/translate";
 import { blameLines } from "./blame-lines";
 import { PickerFrame } from "./PickerFrame";
 

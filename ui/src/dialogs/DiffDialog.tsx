@@ -1,6 +1,6 @@
 // A finished unified diff between two revisions of a file.
-import { Icon } from "../icons";
-import { translate } from "../translate";
+import { Icon } from "../shared/icons";
+import { translate } from "../shared/translate";
 import { diffLineKind } from "../viewers/code-rules";
 import { PickerFrame } from "./PickerFrame";
 

@@ -2,8 +2,8 @@
 // backdrop, the cross and Escape close it, clicks inside the panel do not.
 import "./dialogs.css";
 import type { ReactElement, ReactNode } from "react";
-import { translate } from "../translate";
-import { useEscape } from "../use-escape";
+import { translate } from "../shared/translate";
+import { useEscape } from "../shared/use-escape";
 
 export interface PickerFrameProps {
   testId: string;

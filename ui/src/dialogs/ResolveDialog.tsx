@@ -1,8 +1,8 @@
 // The files that need resolving after a sync, resolved one by one or all at once.
-import { field, type FileRecord } from "../file-record";
-import { Icon } from "../icons";
-import { splitPath } from "../paths";
-import { translate } from "../translate";
+import { field, type FileRecord } from "../shared/file-record";
+import { Icon } from "../shared/icons";
+import { splitPath } from "../shared/paths";
+import { translate } from "../shared/translate";
 import { PickerFrame } from "./PickerFrame";
 
 export type ResolveMode = "am" | "at" | "ay";

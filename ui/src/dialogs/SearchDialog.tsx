@@ -1,11 +1,11 @@
 // Finds depot files under the working folder by part of their name while the user types.
 import { useEffect, useRef, useState } from "react";
-import { isTextFile } from "../file-kind";
-import { field, type FileRecord } from "../file-record";
-import { Icon } from "../icons";
-import { NativeApi } from "../native-api";
-import { splitPath } from "../paths";
-import { translate } from "../translate";
+import { isTextFile } from "../shared/file-kind";
+import { field, type FileRecord } from "../shared/file-record";
+import { Icon } from "../shared/icons";
+import { NativeApi } from "../shared/native-api";
+import { splitPath } from "../shared/paths";
+import { translate } from "../shared/translate";
 import { PickerFrame } from "./PickerFrame";
 
 const MIN_QUERY = 2;

@@ -1,9 +1,9 @@
 // The comparison of a stored revision with the revision before it.
-import { failureText } from "../failure-text";
-import type { FileRecord } from "../file-record";
-import { NativeApi } from "../native-api";
-import { splitPath } from "../paths";
-import { translate } from "../translate";
+import { failureText } from "../shared/failure-text";
+import type { FileRecord } from "../shared/file-record";
+import { NativeApi } from "../shared/native-api";
+import { splitPath } from "../shared/paths";
+import { translate } from "../shared/translate";
 
 export interface DiffModal {
   kind: "diff";

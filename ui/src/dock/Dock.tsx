@@ -1,13 +1,13 @@
 // The panel along the bottom of the main window: Log, Terminal and, with a project, the Unreal log.
 import type { MouseEvent, ReactElement } from "react";
-import type { LogEntry } from "../event-lists";
-import { Icon } from "../icons";
-import { translate } from "../translate";
+import type { LogEntry } from "../shared/event-lists";
+import { Icon } from "../shared/icons";
+import { translate } from "../shared/translate";
 import { LogPanel } from "./LogPanel";
 import { TerminalPanel } from "./TerminalPanel";
 import type { TerminalBlock } from "./terminal-rules";
 import { UnrealLogPanel } from "./UnrealLogPanel";
-import type { DockTab } from "../frame-services";
+import type { DockTab } from "../frame/frame-services";
 import "./dock.css";
 
 export interface DockProps {

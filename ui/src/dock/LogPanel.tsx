@@ -1,6 +1,6 @@
 // The Log tab: every p4 run the native side reported, oldest at the top.
-import type { LogEntry } from "../event-lists";
-import { translate } from "../translate";
+import type { LogEntry } from "../shared/event-lists";
+import { translate } from "../shared/translate";
 import { LogRow } from "./LogRow";
 import { useStickToBottom } from "./use-stick-to-bottom";
 

@@ -1,6 +1,6 @@
 // One run of p4 in the Log and in the status bar's peek.
-import type { LogEntry } from "../event-lists";
-import { logResultText } from "../log-result";
+import type { LogEntry } from "../shared/event-lists";
+import { logResultText } from "../frame/log-result";
 
 export function LogRow({ entry }: { entry: LogEntry }) {
   return (

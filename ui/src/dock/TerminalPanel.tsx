@@ -1,7 +1,7 @@
 // The Terminal tab: free-form p4 commands, each with its output as one block.
 import { useEffect, useRef, useState, type KeyboardEvent } from "react";
-import { Icon } from "../icons";
-import { translate } from "../translate";
+import { Icon } from "../shared/icons";
+import { translate } from "../shared/translate";
 import { terminalCompletions, type TerminalBlock } from "./terminal-rules";
 import { useStickToBottom } from "./use-stick-to-bottom";
 

@@ -1,7 +1,7 @@
 // The Unreal tab: the end of the editor's newest log, read again every 1.5 s while shown.
 import { useEffect, useState } from "react";
-import { NativeApi } from "../native-api";
-import { translate } from "../translate";
+import { NativeApi } from "../shared/native-api";
+import { translate } from "../shared/translate";
 import { useStickToBottom } from "./use-stick-to-bottom";
 
 const POLL_INTERVAL_MS = 1500;

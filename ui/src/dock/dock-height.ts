@@ -1,5 +1,5 @@
 // The dock's height: its stored start value and the bounds a drag keeps it within.
-import { readStored, writeStored } from "../storage";
+import { readStored, writeStored } from "../shared/storage";
 
 const DOCK_HEIGHT_KEY = "cvn-dock-h";
 export const MIN_DOCK_HEIGHT = 120;

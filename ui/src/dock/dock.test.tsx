@@ -1,11 +1,11 @@
 import { act, useState } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { LogEntry } from "../event-lists";
+import type { LogEntry } from "../shared/event-lists";
 import { click, press, render, settle, type, type Mounted } from "../test/render";
 import { deferred, installShellMock, type ShellMock } from "../test/shell-mock";
-import { DockPlace } from "../dock-places";
-import type { DockTab, FrameServices } from "../frame-services";
-import { useLogList } from "../use-log-list";
+import { DockPlace } from "../frame/dock-places";
+import type { DockTab, FrameServices } from "../frame/frame-services";
+import { useLogList } from "../frame/use-log-list";
 import { storedDockHeight } from "./dock-height";
 
 let shell: ShellMock;

@@ -1,7 +1,7 @@
 // The Perforce terminal's state as the main window keeps it, and running one command line.
 import { useCallback, useRef, useState } from "react";
-import { NativeApi } from "../native-api";
-import { translate } from "../translate";
+import { NativeApi } from "../shared/native-api";
+import { translate } from "../shared/translate";
 import {
   appendBlock,
   consoleOutputText,

@@ -1,13 +1,13 @@
 // One submitted changelist: its header and its files as a virtual list of 52 px rows.
 import "./history.css";
 import { useEffect, useMemo, useRef, useState } from "react";
-import { describeFiles } from "../describe-files";
-import { field, type FileRecord, type P4Record } from "../file-record";
-import { formatTime } from "../format-time";
-import { Icon } from "../icons";
-import { splitPath } from "../paths";
-import { statusGlyph } from "../status-glyph";
-import { translate } from "../translate";
+import { describeFiles } from "../changes/describe-files";
+import { field, type FileRecord, type P4Record } from "../shared/file-record";
+import { formatTime } from "../shared/format-time";
+import { Icon } from "../shared/icons";
+import { splitPath } from "../shared/paths";
+import { statusGlyph } from "../frame/status-glyph";
+import { translate } from "../shared/translate";
 import { visibleRows } from "./visible-rows";
 
 const ROW_HEIGHT = 52;

@@ -1,9 +1,9 @@
 // The last submitted changelists of the working folder, newest first; all rows are drawn (at most 50).
 import "./history.css";
 import type { MouseEvent } from "react";
-import { field, type P4Record } from "../file-record";
-import { formatTime } from "../format-time";
-import { translate } from "../translate";
+import { field, type P4Record } from "../shared/file-record";
+import { formatTime } from "../shared/format-time";
+import { translate } from "../shared/translate";
 import { Avatar } from "./Avatar";
 
 export interface HistoryListProps {

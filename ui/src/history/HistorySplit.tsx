@@ -1,8 +1,8 @@
 // The right side while History is shown: the changelist detail and, when one of its files is open,
 // a splitter and that file's view.
 import { useEffect, useRef, type PointerEvent as ReactPointerEvent } from "react";
-import type { FileRecord } from "../file-record";
-import { translate } from "../translate";
+import type { FileRecord } from "../shared/file-record";
+import { translate } from "../shared/translate";
 import { FileView, type FileViewProps } from "../viewers/FileView";
 import { draggedWidth } from "./history-width";
 import { HistoryDetail } from "./HistoryDetail";

@@ -1,5 +1,5 @@
 // The width of the history detail beside an opened file, kept in local storage.
-import { readStored, writeStored } from "../storage";
+import { readStored, writeStored } from "../shared/storage";
 
 const KEY = "cvn-hist-w";
 export const HISTORY_WIDTH_MIN = 240;

@@ -1,6 +1,6 @@
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { P4Record } from "../file-record";
+import type { P4Record } from "../shared/file-record";
 import { click, render, settle, type Mounted } from "../test/render";
 import { deferred, installShellMock, type ShellMock } from "../test/shell-mock";
 import { avatarColour, initials } from "./avatar";

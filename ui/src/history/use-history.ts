@@ -1,10 +1,10 @@
 // The History tab's state and actions, held by the main window.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { failureText } from "../failure-text";
-import { field, type FileRecord, type P4Record } from "../file-record";
-import type { FrameServices } from "../frame-services";
-import { NativeApi } from "../native-api";
-import { translate } from "../translate";
+import { failureText } from "../shared/failure-text";
+import { field, type FileRecord, type P4Record } from "../shared/file-record";
+import type { FrameServices } from "../frame/frame-services";
+import { NativeApi } from "../shared/native-api";
+import { translate } from "../shared/translate";
 import { loadHistoryWidth, saveHistoryWidth } from "./history-width";
 
 export type HistoryServices = Pick<

@@ -1,10 +1,10 @@
 // Who works on the server, and which groups (shown as roles) each person belongs to.
 import { useEffect, useRef, useState } from "react";
 import { PickerFrame } from "../dialogs/PickerFrame";
-import { field, type P4Record } from "../file-record";
-import { Icon } from "../icons";
-import { NativeApi } from "../native-api";
-import { translate } from "../translate";
+import { field, type P4Record } from "../shared/file-record";
+import { Icon } from "../shared/icons";
+import { NativeApi } from "../shared/native-api";
+import { translate } from "../shared/translate";
 import { filterPeople, groupNames, isRightsRefusal } from "./people-rules";
 import { PersonDetail } from "./PersonDetail";
 import { PersonRow } from "./PersonRow";

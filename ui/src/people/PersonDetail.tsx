@@ -1,9 +1,9 @@
 // The picked person: who they are and a chip per group, ticked for the groups they belong to.
 import { Avatar } from "../history/Avatar";
-import { field, type P4Record } from "../file-record";
-import { formatTime } from "../format-time";
-import { Icon } from "../icons";
-import { translate } from "../translate";
+import { field, type P4Record } from "../shared/file-record";
+import { formatTime } from "../shared/format-time";
+import { Icon } from "../shared/icons";
+import { translate } from "../shared/translate";
 import { activityClass } from "./people-rules";
 
 export function PersonDetail({

@@ -1,7 +1,7 @@
 // One person in the People list: badge, name, mail and an activity dot.
 import { Avatar } from "../history/Avatar";
-import { field, type P4Record } from "../file-record";
-import { translate } from "../translate";
+import { field, type P4Record } from "../shared/file-record";
+import { translate } from "../shared/translate";
 import { activityClass } from "./people-rules";
 
 export function PersonRow({

@@ -1,5 +1,5 @@
 // Rules of People and Roles: activity from the last access, the filter, and refusals for lack of rights.
-import { field, type P4Record } from "../file-record";
+import { field, type P4Record } from "../shared/file-record";
 
 export type ActivityClass = "active" | "recent" | "idle";
 

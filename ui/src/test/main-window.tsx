@@ -1,8 +1,8 @@
 // Mounts the main window against the mocked shell, with a server that answers from plain lists.
 import { act } from "react";
 import { vi } from "vitest";
-import type { FileRecord, P4Record } from "../file-record";
-import { MainWindow, type MainWindowProps } from "../MainWindow";
+import type { FileRecord, P4Record } from "../shared/file-record";
+import { MainWindow, type MainWindowProps } from "../frame/MainWindow";
 import { render, settle, type Mounted } from "./render";
 import { installShellMock, type ShellMock } from "./shell-mock";
 

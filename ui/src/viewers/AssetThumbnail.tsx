@@ -2,11 +2,11 @@
 // otherwise.
 import "./viewers.css";
 import { useEffect, useState } from "react";
-import { fileKind } from "../file-kind";
-import type { FileRecord } from "../file-record";
-import { NativeApi } from "../native-api";
-import { splitPath } from "../paths";
-import { pictureMime } from "./picture-mime";
+import { fileKind } from "../shared/file-kind";
+import type { FileRecord } from "../shared/file-record";
+import { NativeApi } from "../shared/native-api";
+import { splitPath } from "../shared/paths";
+import { pictureMime, thumbnailMime } from "./picture-mime";
 import { thumbnailCache } from "./thumbnail-cache";
 
 const GLYPHS = { model: "◆", image: "▦", uasset: "▦", code: "≡" };
@@ -23,10 +23,10 @@ export function AssetThumbnail({ file }: { file: FileRecord }) {
     let shown = true;
     const load =
       kind === "uasset" ? NativeApi.uassetThumb(depot, false) : NativeApi.readDepot(depot);
-    const mime = kind === "uasset" ? "image/png" : pictureMime(name);
     load.then(
       (bytes) => {
-        const made = bytes ? URL.createObjectURL(new Blob([bytes], { type: mime })) : null;
+        const mime = !bytes ? null : kind === "uasset" ? thumbnailMime(bytes) : pictureMime(name);
+        const made = bytes && mime ? URL.createObjectURL(new Blob([bytes], { type: mime })) : null;
         thumbnailCache.set(depot, made);
         if (shown) setUrl(made);
       },
@@ -37,6 +37,11 @@ export function AssetThumbnail({ file }: { file: FileRecord }) {
     };
   }, [depot, kind, name]);
 
-  if (url) return <img className="fthumb" src={url} alt="" />;
+  // A picture the web view cannot decode shows the glyph, never a broken image, from then on.
+  const undecodable = () => {
+    thumbnailCache.set(depot, null);
+    setUrl(null);
+  };
+  if (url) return <img className="fthumb" src={url} alt="" onError={undecodable} />;
   return <span className={`fthumb ico k-${kind}`}>{GLYPHS[kind]}</span>;
 }

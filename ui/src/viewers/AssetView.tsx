@@ -2,14 +2,15 @@
 // Unreal editor exports from the workspace copy.
 import "./viewers.css";
 import { useEffect, useRef, useState } from "react";
-import { failureText } from "../failure-text";
-import type { FileRecord } from "../file-record";
-import { Icon } from "../icons";
-import { NativeApi } from "../native-api";
-import { splitPath } from "../paths";
-import { translate } from "../translate";
+import { failureText } from "../shared/failure-text";
+import type { FileRecord } from "../shared/file-record";
+import { Icon } from "../shared/icons";
+import { NativeApi } from "../shared/native-api";
+import { splitPath } from "../shared/paths";
+import { translate } from "../shared/translate";
 import { MetaRow } from "./MetaRow";
 import { ModelViewer } from "./ModelViewer";
+import { thumbnailMime } from "./picture-mime";
 import { usePicture } from "./use-picture";
 
 export interface AssetViewProps {
@@ -23,11 +24,14 @@ export function AssetView({ file, uproject, onFlash }: AssetViewProps) {
   const spec = file._spec;
   const name = splitPath(depot).name;
   const key = `${depot}\n${spec ?? ""}`;
-  const thumbnail = usePicture(
+  const picture = usePicture(
     key,
     () => NativeApi.uassetThumb(spec || depot, Boolean(spec)),
-    "image/png",
+    thumbnailMime,
   );
+  // A thumbnail the web view cannot decode counts as none, never a broken image.
+  const [undecodable, setUndecodable] = useState<string | null>(null);
+  const thumbnail = { ...picture, url: picture.url === undecodable ? null : picture.url };
   const [model, setModel] = useState<{ key: string; bytes: ArrayBuffer } | null>(null);
   const [exporting, setExporting] = useState(false);
   const shownKey = useRef(key);
@@ -74,6 +78,7 @@ export function AssetView({ file, uproject, onFlash }: AssetViewProps) {
               src={thumbnail.url}
               alt={name}
               data-testid="asset-thumbnail"
+              onError={() => setUndecodable(picture.url)}
             />
           </>
         ) : (

@@ -1,9 +1,9 @@
 // Edits a working file's text in place: Save or Ctrl+S write it, Escape or Cancel leave (asking
 // first when the text was changed, so edits are never lost to a stray key).
 import { useEffect, useState, type KeyboardEvent } from "react";
-import { ConfirmDialog } from "../ConfirmDialog";
-import { Icon } from "../icons";
-import { translate } from "../translate";
+import { ConfirmDialog } from "../shared/ConfirmDialog";
+import { Icon } from "../shared/icons";
+import { translate } from "../shared/translate";
 import { confirmDiscardEdits, markUnsaved, type DiscardQuestion } from "./unsaved-edits";
 
 export interface CodeEditorProps {

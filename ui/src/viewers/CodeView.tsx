@@ -2,12 +2,12 @@
 // that are UTF-8 throughout can be edited in place and saved back.
 import "./viewers.css";
 import { useEffect, useState } from "react";
-import { failureText } from "../failure-text";
-import type { FileRecord } from "../file-record";
-import { line } from "../icons";
-import { NativeApi, readRecordBytes } from "../native-api";
-import { splitPath } from "../paths";
-import { translate } from "../translate";
+import { failureText } from "../shared/failure-text";
+import type { FileRecord } from "../shared/file-record";
+import { line } from "../shared/icons";
+import { NativeApi, readRecordBytes } from "../shared/native-api";
+import { splitPath } from "../shared/paths";
+import { translate } from "../shared/translate";
 import { CodeEditor } from "./CodeEditor";
 import {
   CODE_LANGUAGE_NAMES,

@@ -1,13 +1,13 @@
 // The right-hand pane for one file: its header and tools, then the viewer that suits its kind.
 import "./viewers.css";
-import { failureText } from "../failure-text";
-import { fileKind, isTextFile } from "../file-kind";
-import type { FileRecord } from "../file-record";
-import { Icon } from "../icons";
-import { NativeApi } from "../native-api";
-import { splitPath } from "../paths";
-import { statusGlyph } from "../status-glyph";
-import { translate } from "../translate";
+import { failureText } from "../shared/failure-text";
+import { fileKind, isTextFile } from "../shared/file-kind";
+import type { FileRecord } from "../shared/file-record";
+import { Icon } from "../shared/icons";
+import { NativeApi } from "../shared/native-api";
+import { splitPath } from "../shared/paths";
+import { statusGlyph } from "../frame/status-glyph";
+import { translate } from "../shared/translate";
 import { AiSummaryButton } from "../ai/AiSummaryButton";
 import { ExplainStrip } from "../ai/ExplainStrip";
 import { useFileSummary } from "../ai/use-file-summary";

@@ -1,9 +1,9 @@
 // A picture file shown in the file view, with its size and format under it.
 import "./viewers.css";
 import { useState } from "react";
-import { line } from "../icons";
-import { NativeApi } from "../native-api";
-import { translate } from "../translate";
+import { line } from "../shared/icons";
+import { NativeApi } from "../shared/native-api";
+import { translate } from "../shared/translate";
 import { MetaRow } from "./MetaRow";
 import { pictureMime } from "./picture-mime";
 import { usePicture } from "./use-picture";

@@ -2,9 +2,9 @@
 // with its triangle, vertex, mesh and material counts.
 import "./viewers.css";
 import { useEffect, useRef, useState } from "react";
-import { Icon } from "../icons";
-import { NativeApi } from "../native-api";
-import { translate } from "../translate";
+import { Icon } from "../shared/icons";
+import { NativeApi } from "../shared/native-api";
+import { translate } from "../shared/translate";
 import { MetaRow } from "./MetaRow";
 import { modelExtension, parseModel } from "./model-formats";
 import { createModelScene, type SceneHandle } from "./model-scene";

@@ -1,6 +1,6 @@
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { FileRecord } from "../file-record";
+import type { FileRecord } from "../shared/file-record";
 import { click, press, render, settle, type, type Mounted } from "../test/render";
 import { installShellMock, type ShellMock } from "../test/shell-mock";
 import {

@@ -1,12 +1,12 @@
 import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
-import type { FileRecord } from "../file-record";
+import type { FileRecord } from "../shared/file-record";
 import { click, render, settle, type Mounted } from "../test/render";
 import { deferred, installShellMock, type ShellMock } from "../test/shell-mock";
 import { AssetThumbnail } from "./AssetThumbnail";
 import { AssetView } from "./AssetView";
 import { ImageView } from "./ImageView";
-import { pictureMime } from "./picture-mime";
+import { pictureMime, thumbnailMime } from "./picture-mime";
 
 vi.mock("./ModelViewer", () => ({
   ModelViewer: (props: { name: string; forceExt?: string; bytes?: ArrayBuffer }) => (
@@ -30,7 +30,8 @@ afterEach(() => {
   view = undefined;
 });
 
-const png = new Uint8Array([0x89, 0x50, 0x4e, 0x47]);
+const png = new Uint8Array([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a, 0, 0, 0, 13]);
+const jpeg = new Uint8Array([0xff, 0xd8, 0xff, 0xe0, 0, 16]);
 const cells = () =>
   [...view!.container.querySelectorAll(".assetmeta .v")].map((cell) => cell.textContent);
 
@@ -42,6 +43,15 @@ test.each([
   ["dot.", "image/png"],
 ])("%s has the type %s", (name, mime) => {
   expect(pictureMime(name)).toBe(mime);
+});
+
+test.each([
+  ["a PNG", png, "image/png"],
+  ["a JPEG", jpeg, "image/jpeg"],
+  ["a PNG signature cut short", png.slice(0, 7), null],
+  ["no image", new Uint8Array([0xc1, 0x83, 0x2a, 0x9e]), null],
+])("a thumbnail of %s has the type %s", (_, bytes, mime) => {
+  expect(thumbnailMime(bytes.buffer)).toBe(mime);
 });
 
 describe("ImageView", () => {
@@ -133,6 +143,39 @@ describe("AssetView", () => {
     expect((view.get("load-3d") as HTMLButtonElement).disabled).toBe(false);
   });
 
+  test("JPEG and PNG thumbnails alike; one that does not decode shows as none, never broken", async () => {
+    shell.answer("uasset_thumbnail", () => Promise.resolve(jpeg));
+    view = render(<AssetView file={asset} uproject="" onFlash={vi.fn()} />);
+    await settle();
+    expect(made[0].type).toBe("image/jpeg");
+    act(() => void view!.get("asset-thumbnail").dispatchEvent(new Event("error")));
+    expect(view.find("asset-thumbnail")).toBeNull();
+    expect(view.container.textContent).toContain("No embedded thumbnail.");
+    expect(cells()[1]).toBe("none");
+
+    shell.answer("uasset_thumbnail", () => Promise.resolve(png));
+    act(() =>
+      view!.root.render(
+        <AssetView
+          file={{ ...asset, _spec: "//depot/Content/Chair.uasset#3" }}
+          uproject=""
+          onFlash={vi.fn()}
+        />,
+      ),
+    );
+    await settle();
+    expect(view.get("asset-thumbnail").getAttribute("src")).toBe("blob:test/2");
+    expect(made[1].type).toBe("image/png");
+  });
+
+  test("bytes that are no image are no thumbnail", async () => {
+    shell.answer("uasset_thumbnail", () => Promise.resolve(new Uint8Array([1, 2, 3, 4])));
+    view = render(<AssetView file={asset} uproject="" onFlash={vi.fn()} />);
+    await settle();
+    expect(made).toEqual([]);
+    expect(cells()[1]).toBe("none");
+  });
+
   test("a failed export is an error toast and the view stays", async () => {
     shell.answer("uasset_export_3d", () => Promise.reject("No Unreal Engine found"));
     const onFlash = vi.fn();
@@ -160,6 +203,21 @@ describe("AssetThumbnail", () => {
     view.unmount();
     view = render(<AssetThumbnail file={file} />);
     await settle();
+    expect(shell.calls.length).toBe(1);
+  });
+
+  test("a JPEG package thumbnail shows; one that does not decode becomes the glyph for good", async () => {
+    shell.answer("uasset_thumbnail", () => Promise.resolve(jpeg));
+    const file = { depotFile: "//depot/Props/Crate.uasset" };
+    view = render(<AssetThumbnail file={file} />);
+    await settle();
+    expect(made[0].type).toBe("image/jpeg");
+    act(() => void view!.container.querySelector("img")!.dispatchEvent(new Event("error")));
+    expect(view.container.textContent).toBe("▦");
+    view.unmount();
+    view = render(<AssetThumbnail file={file} />);
+    await settle();
+    expect(view.container.querySelector("img")).toBeNull();
     expect(shell.calls.length).toBe(1);
   });
 

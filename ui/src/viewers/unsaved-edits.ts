@@ -1,5 +1,5 @@
 // Editors holding text that is not saved yet; whoever would drop one asks the user first.
-import { translate } from "../translate";
+import { translate } from "../shared/translate";
 
 export interface DiscardQuestion {
   title: string;

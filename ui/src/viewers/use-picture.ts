@@ -1,7 +1,8 @@
 // Loads a picture's bytes into an object URL for as long as the same key is shown; the URL is revoked
-// and a late answer dropped when the key changes or the view goes away.
+// and a late answer dropped when the key changes or the view goes away. The type is given, or taken
+// from the bytes (null: the bytes are no picture, and none is shown).
 import { useEffect, useRef, useState } from "react";
-import { failureText } from "../failure-text";
+import { failureText } from "../shared/failure-text";
 
 export interface Picture {
   url: string | null;
@@ -12,7 +13,7 @@ export interface Picture {
 export function usePicture(
   key: string,
   load: () => Promise<ArrayBuffer | null>,
-  mime: string,
+  mime: string | ((bytes: ArrayBuffer) => string | null),
 ): Picture {
   const [picture, setPicture] = useState<Picture>({ url: null, error: null, done: false });
   const latestLoad = useRef(load);
@@ -25,10 +26,9 @@ export function usePicture(
     latestLoad.current().then(
       (bytes) => {
         if (!current) return;
-        url =
-          bytes && bytes.byteLength > 0
-            ? URL.createObjectURL(new Blob([bytes], { type: mime }))
-            : null;
+        const type =
+          bytes && bytes.byteLength > 0 ? (typeof mime === "string" ? mime : mime(bytes)) : null;
+        url = bytes && type ? URL.createObjectURL(new Blob([bytes], { type })) : null;
         setPicture({ url, error: null, done: true });
       },
       (reason) => current && setPicture({ url: null, error: failureText(reason), done: true }),

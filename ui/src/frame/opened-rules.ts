@@ -1,0 +1,59 @@
+// What a refresh derives from the opened files: default-changelist paths, ticks, the kept row and
+// the files others hold open.
+import { field, type FileRecord, type P4Record } from "../shared/file-record";
+
+export function isDefaultChange(record: FileRecord): boolean {
+  return !record.change || record.change === "default";
+}
+
+export function defaultFiles(files: FileRecord[]): FileRecord[] {
+  return files.filter(isDefaultChange);
+}
+
+export function defaultDepotPaths(files: FileRecord[]): string[] {
+  return defaultFiles(files)
+    .map((record) => record.depotFile ?? "")
+    .filter((path) => path !== "");
+}
+
+/**
+ * New default-changelist files come ticked, known ones keep their tick, files that left the
+ * default changelist leave the set.
+ */
+export function nextTicks(
+  known: ReadonlySet<string>,
+  ticked: ReadonlySet<string>,
+  paths: string[],
+): Set<string> {
+  return new Set(paths.filter((path) => !known.has(path) || ticked.has(path)));
+}
+
+export function keptPrimaryRow(primary: number | null, rowCount: number): number | null {
+  if (primary !== null && primary < rowCount) return primary;
+  return rowCount > 0 ? 0 : null;
+}
+
+export interface HeldBy {
+  user: string;
+  locked: boolean;
+}
+
+/** Files that another user or another workspace holds open, by depot path; the own openings skipped. */
+export function heldByOthers(records: P4Record[], me: string, mine: string): Map<string, HeldBy> {
+  const held = new Map<string, HeldBy>();
+  const user = me.toLowerCase();
+  const client = mine.toLowerCase();
+  for (const record of records) {
+    const depot = field(record, "depotFile");
+    if (!depot) continue;
+    const own =
+      field(record, "user").toLowerCase() === user &&
+      field(record, "client").toLowerCase() === client;
+    if (own) continue;
+    held.set(depot, {
+      user: field(record, "user") || "?",
+      locked: record.ourLock !== undefined,
+    });
+  }
+  return held;
+}
