@@ -25,8 +25,18 @@ const { withStandinServer } = await import(
   "../../tests/e2e/standin-server.mjs"
 );
 const { until } = await import("../../tests/e2e/x-display.mjs");
-const { mb, treeFigures } = await import("../process-memory.mjs");
+const { processFigures, processTree } = await import("../process-figures.mjs");
 
+const mb = (kib) => `${(kib / 1024).toFixed(0)} MB`;
+// The figures of every process of the tree that is still there.
+const treeFigures = (root) =>
+  processTree(root).flatMap((pid) => {
+    try {
+      return [processFigures(pid)];
+    } catch {
+      return [];
+    }
+  });
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 const ms = (value) => `${value.toFixed(1)} ms`;
 const quantiles = (values) => {

@@ -13,19 +13,20 @@ process.env.KEEP_BINARY = resolve(bin, "corvane-keep");
 process.env.MESA_SHADER_CACHE_DISABLE = "true";
 process.env.GSETTINGS_BACKEND = "memory";
 const { launch, privateHome } = await import("../../tests/e2e/keep-driver.mjs");
-const { mb, treeFigures } = await import("../process-memory.mjs");
+const { processFigures, processTree } = await import("../process-figures.mjs");
 const { withStandinServer } = await import(
   "../../tests/e2e/standin-server.mjs"
 );
-const { byTestId, nextScreen, pageCondition } = await import(
+const { connectTo, nextScreen } = await import(
   "../../tests/e2e/page-screens.mjs"
 );
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 const idleMs = 4000;
 
+const mb = (kib) => `${(kib / 1024).toFixed(0)} MB`;
 function report(label, root) {
-  const figures = treeFigures(root);
+  const figures = processTree(root).map(processFigures);
   const sum = (key) =>
     figures.reduce((total, figure) => total + figure[key], 0);
   console.log(
@@ -132,16 +133,12 @@ await withStandinServer(async (server, serverHome) => {
   const main = await launch(server.env, signedIn.path);
   try {
     await nextScreen(main);
-    await main.type(byTestId("connect-server"), server.port);
-    await main.type(byTestId("connect-user"), "ada");
-    await main.type(`input${byTestId("connect-workspace")}`, "ada-main");
-    await main.type(byTestId("connect-password"), password);
-    await main.click(byTestId("connect-submit"));
-    await pageCondition(
-      main,
-      "the main window",
-      `return !!document.querySelector('[data-testid="main-window"]');`,
-    );
+    await connectTo(main, {
+      server: server.port,
+      user: "ada",
+      client: "ada-main",
+      password,
+    });
     await pause(idleMs);
     const idle = report(
       "corvane-keep at an idle main window",

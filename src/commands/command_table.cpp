@@ -88,7 +88,7 @@ std::vector<CommandEntry> build_table() {
       wired("read_file", read_file, "path"),
       wired("read_depot", read_depot, "depot"),
       wired("print_depot", print_depot, "spec"),
-      wired("write_depot", write_depot, "depot", "content"),
+      wired("write_depot", write_depot, "depot", "content", "restore"),
       // Project tools
       wired("open_in_explorer", open_in_explorer, "target"),
       wired("list_editors", list_editors),

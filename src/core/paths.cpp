@@ -106,4 +106,24 @@ Result<std::filesystem::path> ensure_in_workspace(const P4Connection& connection
   return resolved;
 }
 
+Result<std::filesystem::path> restore_place_in_workspace(const P4Connection& connection,
+                                                         const std::string& path) {
+  const std::filesystem::path file(path);
+  std::error_code error;
+  if (std::filesystem::symlink_status(file, error).type() != std::filesystem::file_type::not_found)
+    return ensure_in_workspace(connection, path);
+  std::filesystem::path existing = file.parent_path();
+  while (existing.has_relative_path() && std::filesystem::symlink_status(existing, error).type() ==
+                                             std::filesystem::file_type::not_found)
+    existing = existing.parent_path();
+  auto inside = ensure_in_workspace(connection, existing.string());
+  if (!inside) return inside.failure();
+  std::filesystem::create_directories(file.parent_path(), error);
+  if (error) return fail("Could not create the folder: " + system_error_text(error.value()));
+  // Checked again once made: nothing below the existing folder may lead out of the workspace.
+  auto folder = ensure_in_workspace(connection, file.parent_path().string());
+  if (!folder) return folder.failure();
+  return folder.value() / file.filename();
+}
+
 }  // namespace keep

@@ -37,4 +37,10 @@ Result<std::string> depot_file_to_local(const P4Connection& connection, const st
 Result<std::filesystem::path> ensure_in_workspace(const P4Connection& connection,
                                                   const std::string& path);
 
+// Where a file deleted on disk is written back: as ensure_in_workspace while the file exists;
+// otherwise its folder, made when missing below the nearest existing one, which must lie inside
+// the workspace.
+Result<std::filesystem::path> restore_place_in_workspace(const P4Connection& connection,
+                                                         const std::string& path);
+
 }  // namespace keep

@@ -178,12 +178,13 @@ CommandResult print_depot(const AppState& state, const std::string& spec) {
 }
 
 CommandResult write_depot(const AppState& state, const std::string& depot,
-                          const std::string& content) {
+                          const std::string& content, bool restore) {
   auto connection = get_connection(state);
   if (!connection) return CommandResult::error(connection.error());
   auto local = depot_file_to_local(connection.value(), depot);
   if (!local) return CommandResult::error(local.error());
-  auto inside = ensure_in_workspace(connection.value(), local.value());
+  auto inside = restore ? restore_place_in_workspace(connection.value(), local.value())
+                        : ensure_in_workspace(connection.value(), local.value());
   if (!inside) return CommandResult::error(inside.error());
   const std::string path = inside.value().string();
 

@@ -29,8 +29,9 @@ CommandResult read_depot(const AppState& state, const std::string& depot);
 // A file revision as the server stores it.
 CommandResult print_depot(const AppState& state, const std::string& spec);
 // Opens the file for edit and replaces its workspace copy with `content`, even when the edit is
-// refused (the text is never lost), which then answers an error naming the refusal.
+// refused (the text is never lost), which then answers an error naming the refusal. A workspace
+// copy deleted on disk is written back only with `restore`; without it that is "File not found".
 CommandResult write_depot(const AppState& state, const std::string& depot,
-                          const std::string& content);
+                          const std::string& content, bool restore);
 
 }  // namespace keep

@@ -33,7 +33,9 @@ CommandResult p4_changes(const AppState& state) {
   auto connection = get_connection(state);
   if (!connection) return CommandResult::error(connection.error());
   const P4Connection& on = connection.value();
-  auto changes = run_p4_json(on, {"changes", "-s", "pending", "-u", on.user, "-c", on.client});
+  // Whole descriptions: without "-l" the server cuts them after 31 characters.
+  auto changes =
+      run_p4_json(on, {"changes", "-l", "-s", "pending", "-u", on.user, "-c", on.client});
   if (!changes) return CommandResult::error(changes.error());
   const std::unordered_set<std::string> open = changes_with_open_files(on);
 

@@ -70,7 +70,7 @@ const std::map<std::string_view, Expected>& expected_commands() {
       {"read_file", {true, {{"path", S}}}},
       {"read_depot", {true, {{"depot", S}}}},
       {"print_depot", {true, {{"spec", S}}}},
-      {"write_depot", {true, {{"depot", S}, {"content", S}}}},
+      {"write_depot", {true, {{"depot", S}, {"content", S}, {"restore", B}}}},
       {"open_in_explorer", {true, {{"target", S}}}},
       {"list_editors", {false, {}}},
       {"open_in_editor", {true, {{"depot", S}, {"editor", S}}}},

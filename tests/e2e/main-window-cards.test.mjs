@@ -55,7 +55,7 @@ await withMainWindow(async ({ session, as }) => {
     `${byTestId("file-row")}[data-depot="${depot(FILES[2])}"]`,
   );
   assert.equal(badge, "Locked by bob");
-  const change = await commitAll("Work in progress");
+  const change = await commitAll("Work in progress on the forge lights");
   // Submitting it is refused by the server while bob holds the lock: its words in a red toast.
   await clickWhenShown(
     session,
@@ -76,7 +76,17 @@ await withMainWindow(async ({ session, as }) => {
   });
   assert.equal((as("ada", ["describe", "-s", "-S", change]).match(/\.\.\. \/\//g) ?? []).length, 3);
 
+  // The box starts from the whole description, longer than what a plain listing of changes keeps.
   await cardAction(change, "Edit description");
+  assert.equal(
+    await pageCondition(
+      session,
+      "the description box",
+      "return document.querySelector(arguments[0])?.value;",
+      byTestId("prompt-input"),
+    ),
+    "Work in progress on the forge lights",
+  );
   await session.type(byTestId("prompt-input"), "Shelved for review");
   await clickWhenShown(session, byTestId("prompt-save"));
   await toastText(session, (t) => t === "Description updated.");

@@ -1,5 +1,6 @@
 // The main window on the demo depot, as alice finds it: edits in the default changelist, a numbered
-// and a shelved changelist, the anvil locked by bob. Writes it in both themes to KEEP_SCREENSHOTS.
+// and a shelved changelist, the anvil locked by bob. Writes it in both themes, in a 900 × 700
+// window, at 150 % and in German to KEEP_SCREENSHOTS.
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { dirname, join } from "node:path";
@@ -27,16 +28,17 @@ await withStandinServer(
         JSON.stringify({ server: server.port, user: "alice", client: "alice-ws" }),
       );
       await session.reload();
-      const shown = await pageCondition(
-        session,
-        "alice's files and changelists",
-        `const rows = document.querySelectorAll(arguments[0]).length;
-       const cards = document.querySelectorAll(arguments[1]).length;
-       return rows === 2 && cards === 2 ? [rows, cards] : null;`,
-        byTestId("file-row"),
-        byTestId("pending-card"),
-      );
-      assert.deepEqual(shown, [2, 2]);
+      const shownFiles = () =>
+        pageCondition(
+          session,
+          "alice's files and changelists",
+          `const rows = document.querySelectorAll(arguments[0]).length;
+         const cards = document.querySelectorAll(arguments[1]).length;
+         return rows === 2 && cards === 2 ? [rows, cards] : null;`,
+          byTestId("file-row"),
+          byTestId("pending-card"),
+        );
+      assert.deepEqual(await shownFiles(), [2, 2]);
       await session.click(`${byTestId("file-row")}:first-child`);
       await session.click(`${byTestId("pending-card")} .pcard-head`);
       await session.type(byTestId("commit-summary"), "Forge heat limit and subtitle");
@@ -52,6 +54,22 @@ await withStandinServer(
       await screenshot(session, "main-window-dark.png");
       await session.click(byTestId("theme-toggle"));
       await screenshot(session, "main-window-light.png");
+      await session.click(byTestId("theme-toggle"));
+      // The smallest usual window, the same at 150 %, and in German.
+      await session.request("POST", "/window/rect", { width: 900, height: 700 });
+      await screenshot(session, "main-window-900.png");
+      await session.execute("localStorage.setItem('cvn-zoom', '1.5');");
+      await session.request("POST", "/window/rect", { width: 1400, height: 900 });
+      await session.reload();
+      await shownFiles();
+      await screenshot(session, "main-window-150.png");
+      await session.execute(
+        "localStorage.setItem('cvn-zoom', '1'); localStorage.setItem('cvn-lang', 'de');",
+      );
+      await session.request("POST", "/window/rect", { width: 900, height: 700 });
+      await session.reload();
+      await shownFiles();
+      await screenshot(session, "main-window-de.png");
     } finally {
       await session.end();
     }

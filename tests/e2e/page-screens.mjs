@@ -47,7 +47,11 @@ export async function screenshot(session, name, rest = { x: 100, y: 700 }) {
     ],
   });
   await session.run(`await document.fonts.ready;`);
-  await pageCondition(session, "no toast", `return !document.querySelector('[data-testid="toast"]');`);
+  await pageCondition(
+    session,
+    "no toast",
+    `return !document.querySelector('[data-testid="toast"]');`,
+  );
   await atRest(session);
   // Two frames, so the screen shows the state just checked.
   await session.run(
@@ -65,5 +69,30 @@ export function atRest(session) {
     `return document.getAnimations().every((animation) =>
        animation.effect.getComputedTiming().iterations === Infinity ||
        animation.playState === "finished");`,
+  );
+}
+
+// Signs in from the Connect screen to `server` (its address) as `user` with workspace `client`.
+// The session is stored and the page loaded again first, so the screen starts from the test's own
+// server and never lists whatever may answer at the built-in default address.
+export async function connectTo(session, { server, user, client, password }) {
+  await session.execute(
+    "localStorage.setItem('cvn-session', arguments[0]);",
+    JSON.stringify({ server, user, client }),
+  );
+  await session.reload();
+  if ((await nextScreen(session)) !== "connect-screen") return;
+  // A text field when the server lists nothing before signing in; a list keeps the stored name.
+  const typed = await session.execute(
+    "return document.querySelector(arguments[0])?.tagName === 'INPUT';",
+    byTestId("connect-workspace"),
+  );
+  if (typed) await session.type(`input${byTestId("connect-workspace")}`, client);
+  await session.type(byTestId("connect-password"), password);
+  await session.click(byTestId("connect-submit"));
+  await pageCondition(
+    session,
+    "the main window",
+    "return !!document.querySelector('[data-testid=\"main-window\"]');",
   );
 }

@@ -3,7 +3,7 @@
 import { mkdirSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { launch } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition } from "./page-screens.mjs";
+import { byTestId, connectTo, pageCondition } from "./page-screens.mjs";
 
 export const password = "keep-e2e-pass";
 
@@ -36,19 +36,31 @@ export async function signedIn(server, ws, env = {}) {
   server.p4(ws.user, ["logout"]);
   const session = await launch({ ...server.env, ...env });
   try {
-    if ((await nextScreen(session)) === "connect-screen") {
-      await session.type(byTestId("connect-server"), server.port);
-      await session.type(byTestId("connect-user"), ws.user);
-      await session.type(`input${byTestId("connect-workspace")}`, ws.name);
-      await session.type(byTestId("connect-password"), password);
-      await session.click(byTestId("connect-submit"));
-      await pageCondition(
-        session,
-        "the main window",
-        "return !!document.querySelector('[data-testid=\"main-window\"]');",
-      );
-    }
+    await connectTo(session, { server: server.port, user: ws.user, client: ws.name, password });
     return session;
+  } catch (error) {
+    await session.end();
+    throw error;
+  }
+}
+
+// ada signed in with one submitted file opened for edit, shown in the editor with `typed` put in;
+// gives the session and the file's local path.
+export async function editingOpenedFile(server, home, typed) {
+  const ws = workspace(server, home, "ada", "ada-ws");
+  const file = ws.put("Game/Notes.txt", "first\n");
+  ws.p4("add", file);
+  ws.p4("submit", "-d", "Notes");
+  ws.p4("edit", file);
+  const session = await signedIn(server, ws);
+  try {
+    const shown = (id) => `return !!document.querySelector('[data-testid="${id}"]');`;
+    await pageCondition(session, "the opened file", shown("file-row"));
+    await session.click(byTestId("file-row"));
+    await pageCondition(session, "the Edit button", shown("code-edit"));
+    await session.click(byTestId("code-edit"));
+    await session.type(byTestId("code-editor"), typed);
+    return { session, file };
   } catch (error) {
     await session.end();
     throw error;

@@ -200,6 +200,33 @@ TEST(ProcessStart, LooksOnlyInAbsoluteFoldersOfPath) {
   EXPECT_EQ(found.value().out, "found\n");
 }
 
+// As a shell does, a PATH entry that cannot be run is passed over for the next folder.
+TEST(ProcessStart, PassesOverPathEntriesThatCannotBeRun) {
+  const test_support::TempFolder temp;
+  const std::string program = "keep-runner-test-program";
+  const std::filesystem::path blocked = temp.path() / "blocked";
+  const std::filesystem::path runnable = temp.path() / "runnable";
+  for (const auto& folder : {blocked, runnable}) {
+    std::filesystem::create_directory(folder);
+    std::ofstream(folder / program) << "#!/bin/sh\necho ran " << folder.filename().string() << "\n";
+  }
+  chmod((blocked / program).c_str(), 0644);
+  chmod((runnable / program).c_str(), 0755);
+  const char* saved = getenv("PATH");
+  const std::string saved_path = saved ? saved : "";
+
+  setenv("PATH", blocked.c_str(), 1);
+  auto only_blocked = run_process({program, {}, std::nullopt, {}});
+  setenv("PATH", (blocked.string() + ":" + runnable.string()).c_str(), 1);
+  auto both = run_process({program, {}, std::nullopt, {}});
+  setenv("PATH", saved_path.c_str(), 1);
+
+  ASSERT_FALSE(only_blocked);
+  EXPECT_EQ(only_blocked.error(), "program not found");
+  ASSERT_TRUE(both) << both.error();
+  EXPECT_EQ(both.value().out, "ran runnable\n");
+}
+
 TEST(ProcessStart, ReportsTheSystemErrorWhenTheProgramCannotRun) {
   const test_support::TempFolder temp;
   const std::filesystem::path& folder = temp.path();

@@ -87,7 +87,7 @@ TEST_F(FilePreview, ANamedPipeInTheWorkspaceIsRefusedWithoutWaitingForAWriter) {
   reply("where", prints(where_record(pipe)));
   EXPECT_EQ(answer_error(read_depot(state, "//depot/a.txt")),
             "Could not read file: Not a regular file");
-  EXPECT_EQ(answer_error(write_depot(state, "//depot/a.txt", "text")),
+  EXPECT_EQ(answer_error(write_depot(state, "//depot/a.txt", "text", false)),
             "Could not write file: Not a regular file");
 }
 
@@ -106,7 +106,7 @@ TEST_F(FilePreview, ReadDepotRefusesAWhereAnswerOutsideTheWorkspace) {
   reply("where", prints(R"({"depotFile":"//depot/a.txt","unmap":""})"
                         "\n"));
   EXPECT_EQ(answer_error(read_depot(state, "//depot/a.txt")), "Could not resolve the file path");
-  EXPECT_EQ(answer_error(write_depot(state, "//depot/a.txt", "x")),
+  EXPECT_EQ(answer_error(write_depot(state, "//depot/a.txt", "x", false)),
             "Could not resolve the file path");
 }
 
@@ -226,7 +226,7 @@ TEST_F(FilePreview, WriteSavesTheTextEvenWhenTheEditIsRefused) {
   reply("edit", prints("", "//depot/a.txt - file(s) not on client.", 1));
 
   const std::string content = "na\u00efve \u65e5\u672c\r\nline two\r\n";
-  EXPECT_EQ(answer_error(write_depot(state, "//depot/a.txt", content)),
+  EXPECT_EQ(answer_error(write_depot(state, "//depot/a.txt", content, false)),
             "Saved to disk, but p4 could not open the file for edit: //depot/a.txt - file(s) not "
             "on client.");
   EXPECT_EQ(contents_of(file), content);
@@ -238,7 +238,7 @@ TEST_F(FilePreview, WriteSavesTheTextEvenWhenTheEditIsRefused) {
   reply("edit", prints("//depot/a.txt#1 - opened for edit\n"));
   reply("opened", prints(R"({"depotFile":"//depot/a.txt","action":"edit"})"
                          "\n"));
-  EXPECT_EQ(answer_json(write_depot(state, "//depot/a.txt", "")), "null");
+  EXPECT_EQ(answer_json(write_depot(state, "//depot/a.txt", "", false)), "null");
   EXPECT_EQ(contents_of(file), "");
 }
 
@@ -250,7 +250,7 @@ TEST_F(FilePreview, WriteTellsWhenAnEditThatEndedWellLeftTheFileUnopened) {
   reply("edit", prints("//depot/a.txt - can't edit exclusive file already opened\n"
                        "... //depot/a.txt - also opened by bob@bob-ws\n"));
   reply("opened", prints("", "//depot/a.txt - file(s) not opened on this client.\n"));
-  EXPECT_EQ(answer_error(write_depot(state, "//depot/a.txt", "mine")),
+  EXPECT_EQ(answer_error(write_depot(state, "//depot/a.txt", "mine", false)),
             "Saved to disk, but p4 could not open the file for edit: //depot/a.txt - can't edit "
             "exclusive file already opened\n... //depot/a.txt - also opened by bob@bob-ws");
   EXPECT_EQ(contents_of(file), "mine");
@@ -261,16 +261,33 @@ TEST_F(FilePreview, WriteTellsWhenAnEditThatEndedWellLeftTheFileUnopened) {
 
 TEST_F(FilePreview, WriteWithoutAWorkspaceCopyChangesNothing) {
   reply("where", prints(where_record(root / "gone.txt")));
-  EXPECT_EQ(answer_error(write_depot(state, "//depot/gone.txt", "x")),
+  EXPECT_EQ(answer_error(write_depot(state, "//depot/gone.txt", "x", false)),
             "File not found: No such file or directory (os error 2)");
   EXPECT_FALSE(std::filesystem::exists(root / "gone.txt"));
   EXPECT_EQ(runs().size(), 1u);  // no "edit"
 }
 
+TEST_F(FilePreview, AFileDeletedOnDiskIsWrittenBackOnlyWhenAskedAndOnlyInsideTheWorkspace) {
+  reply("where", prints(where_record(root / "lost" / "deep" / "gone.txt")));
+  reply("edit", prints("//depot/lost/deep/gone.txt#1 - currently opened for edit\n"));
+  reply("opened", prints(R"({"depotFile":"//depot/lost/deep/gone.txt","action":"edit"})"
+                         "\n"));
+  EXPECT_EQ(answer_json(write_depot(state, "//depot/lost/deep/gone.txt", "kept\n", true)), "null");
+  EXPECT_EQ(contents_of(root / "lost" / "deep" / "gone.txt"), "kept\n");
+
+  // A link inside the workspace that leads out is never followed to make folders or files.
+  const test_support::TempFolder elsewhere;
+  std::filesystem::create_directory_symlink(elsewhere.path(), root / "out");
+  reply("where", prints(where_record(root / "out" / "new" / "a.txt")));
+  EXPECT_EQ(answer_error(write_depot(state, "//depot/out/new/a.txt", "x", true)),
+            "Path is outside the workspace");
+  EXPECT_FALSE(std::filesystem::exists(elsewhere.path() / "new"));
+}
+
 TEST_F(FilePreview, WithoutAConnectionNothingRuns) {
   for (const CommandResult& result :
        {read_file(disconnected, "/"), read_depot(disconnected, "//a"),
-        print_depot(disconnected, "//a"), write_depot(disconnected, "//a", "")})
+        print_depot(disconnected, "//a"), write_depot(disconnected, "//a", "", false)})
     EXPECT_EQ(answer_error(result), "No active connection");
   EXPECT_TRUE(runs().empty());
 }

@@ -43,9 +43,9 @@ TEST_F(HistoryDiff, EachCommandRunsItsOwnArgumentsUnchanged) {
   EXPECT_EQ(answer_json(p4_diff(state, "")), R"("")");
   EXPECT_EQ(answer_json(p4_diff2(state, "//depot/a.cpp#4", "//depot/a.cpp#3")), R"("")");
   EXPECT_EQ(all_own_args(), (std::vector<Args>{
-                                {"changes", "-s", "submitted", "-m", "50", "//..."},
-                                {"changes", "-s", "submitted", "-m", "50", "//depot/game"},
-                                {"changes", "-s", "submitted", "-m", "50", " "},
+                                {"changes", "-l", "-s", "submitted", "-m", "50", "//..."},
+                                {"changes", "-l", "-s", "submitted", "-m", "50", "//depot/game"},
+                                {"changes", "-l", "-s", "submitted", "-m", "50", " "},
                                 {"annotate", "-c", "-u", "-q", "//depot/a.cpp#3"},
                                 {"diff", "-du", ""},
                                 {"diff2", "-du", "//depot/a.cpp#4", "//depot/a.cpp#3"},

@@ -293,13 +293,14 @@ TEST_F(StandinCommands, PreviewsAreByteExactAndSavesWriteTheTextUnchanged) {
   submit("seed");
 
   const std::string saved = "na\u00efve \u65e5\u672c\r\nsecond line\r\n";
-  const std::vector<Step> steps =
-      run_as("ada", {call("print_depot", {{"spec", "//depot/game/all.bin#1"}}),
-                     call("read_depot", {{"depot", "//depot/game/all.bin"}}),
-                     call("read_file", {{"path", binary}}),
-                     call("write_depot", {{"depot", "//depot/game/t.txt"}, {"content", saved}}),
-                     call("read_depot", {{"depot", "//depot/game/t.txt"}}),
-                     call("p4_opened", {{"scope", "//depot/game"}})});
+  const std::vector<Step> steps = run_as(
+      "ada", {call("print_depot", {{"spec", "//depot/game/all.bin#1"}}),
+              call("read_depot", {{"depot", "//depot/game/all.bin"}}),
+              call("read_file", {{"path", binary}}),
+              call("write_depot",
+                   {{"depot", "//depot/game/t.txt"}, {"content", saved}, {"restore", false}}),
+              call("read_depot", {{"depot", "//depot/game/t.txt"}}),
+              call("p4_opened", {{"scope", "//depot/game"}})});
   ASSERT_EQ(steps.size(), 6u);
   for (int i : {0, 1, 2}) {
     EXPECT_EQ(steps[i].answer["bytes"], bytes.size()) << steps[i].answer;
@@ -327,8 +328,10 @@ TEST_F(StandinCommands, ASaveIntoAnExclusiveFileOpenedElsewhereKeepsTheTextAndSa
   admin("admin", {"edit", "//depot/game/hero.uasset"}, "", "admin-ws");
 
   const std::vector<Step> steps = run_as(
-      "ada", {call("write_depot", {{"depot", "//depot/game/hero.uasset"}, {"content", "mine"}}),
-              call("p4_opened", {{"scope", "//depot/game"}})});
+      "ada",
+      {call("write_depot",
+            {{"depot", "//depot/game/hero.uasset"}, {"content", "mine"}, {"restore", false}}),
+       call("p4_opened", {{"scope", "//depot/game"}})});
   ASSERT_EQ(steps.size(), 2u);
   EXPECT_EQ(
       steps[0]

@@ -65,6 +65,20 @@ expect_out_has '"change":"2"' "pending change listed"
 expect_out_has '"desc":"Alice edits\nsecond line"' "short description"
 run -ztag -Mj changes -l -s pending
 expect_out_has '"desc":"Alice edits\nsecond line\n"' "long description"
+# Past 31 characters a description is cut without -l, mid-word, and whole with it.
+printf 'Change:\t2\nDescription:\n\tTune anti-aliasing for the forge scene\n\tsecond line\nFiles:\n\t//depot/Source/main.cpp\n' | p4 change -i >/dev/null
+run -ztag -Mj changes -s pending
+expect_out_has '"desc":"Tune anti-aliasing for the forg"' "description cut at 31 characters"
+run changes -s pending
+expect_out_has "*pending* 'Tune anti-aliasing for the forg'" "text description cut at 31 characters"
+run -ztag -Mj changes -l -s pending
+expect_out_has '"desc":"Tune anti-aliasing for the forge scene\nsecond line\n"' "whole description with -l"
+run changes -l -s pending
+expect_out_has "*pending*
+
+	Tune anti-aliasing for the forge scene
+	second line" "text description whole with -l"
+printf 'Change:\t2\nDescription:\n\tAlice edits\n\tsecond line\nFiles:\n\t//depot/Source/main.cpp\n' | p4 change -i >/dev/null
 run change -o 2
 expect_out_has "Description:
 	Alice edits

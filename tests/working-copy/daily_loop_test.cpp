@@ -190,6 +190,28 @@ TEST_F(WorkingCopy, ChangesFoundOnDiskAreCommittedShelvedSubmittedAndSyncedByThe
   EXPECT_EQ(steps[1].answer["value"], "Already up to date \u2014 nothing to sync.");
 }
 
+// Descriptions longer than the 31 characters that "changes" prints without "-l" come whole.
+TEST_F(WorkingCopy, PendingAndSubmittedListsCarryWholeDescriptions) {
+  const std::string submitted_text = "Tune anti-aliasing for the forge scene\nand the lights";
+  write(alice_.root / "forge/scene.txt", "scene\n");
+  submit_new_files(alice_, {"forge/scene.txt"}, submitted_text);
+  write(alice_.root / "forge/apron.txt", "apron\n");
+  const std::string pending_text = "Forgemaster: new apron and hammer";
+  const std::vector<Step> steps = as(
+      alice_,
+      {
+          call("p4_add", {{"files", {(alice_.root / "forge/apron.txt").string()}}}),
+          call("p4_commit", {{"description", pending_text}, {"files", {depot("forge/apron.txt")}}}),
+          call("p4_changes"),
+          call("p4_history", {{"path", ""}}),
+      });
+  ASSERT_EQ(steps.size(), 4u);
+  ASSERT_EQ(steps[2].answer["value"].size(), 1u) << steps[2].answer;
+  EXPECT_EQ(steps[2].answer["value"][0]["desc"], pending_text + "\n");
+  ASSERT_EQ(steps[3].answer["value"].size(), 1u) << steps[3].answer;
+  EXPECT_EQ(steps[3].answer["value"][0]["desc"], submitted_text + "\n");
+}
+
 TEST_F(WorkingCopy, FileActionsReconcileOfADroppedFolderAndTheNewestSubmittedChange) {
   EXPECT_EQ(value_of(alice_, "p4_latest_change", {{"scope", ""}}), nullptr);
   write(alice_.root / "docs/old.txt", "old\n");

@@ -1,6 +1,5 @@
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { AppRoot } from "./AppRoot";
-import { DEFAULT_SERVER } from "./connect/connect-defaults";
 import { advance, render, settle, click, type, type Mounted } from "./test/render";
 import { after, installShellMock, type ShellMock } from "./test/shell-mock";
 
@@ -85,19 +84,21 @@ describe("start-up", () => {
 });
 
 describe("sign-in and disconnect", () => {
-  test("signing in stores the session; disconnecting clears it and shows the defaults again", async () => {
+  test("signing in stores the session; disconnecting clears it and offers the session just left", async () => {
     shell.answer("p4_login", () => Promise.resolve(INFO));
     view = render(<AppRoot />);
     await advance(900);
     type(view.get("connect-server") as HTMLInputElement, "ssl:other:1666");
+    type(view.get("connect-user") as HTMLInputElement, "ann");
+    type(view.get("connect-workspace") as HTMLInputElement, "ann-ws");
     type(view.get("connect-password") as HTMLInputElement, "secret");
     click(view.get("connect-submit"));
     await settle();
     expect(screen()).toBe("main");
     expect(JSON.parse(localStorage.getItem("cvn-session")!)).toEqual({
       server: "ssl:other:1666",
-      user: "",
-      client: "",
+      user: "ann",
+      client: "ann-ws",
     });
 
     click(view.get("menu-file"));
@@ -106,7 +107,13 @@ describe("sign-in and disconnect", () => {
     expect(shell.calls).toContainEqual({ command: "p4_disconnect", args: {} });
     expect(localStorage.getItem("cvn-session")).toBeNull();
     expect(screen()).toBe("connect");
-    expect((view.get("connect-server") as HTMLInputElement).value).toBe(DEFAULT_SERVER);
+    const field = (id: string) => (view.get(id) as HTMLInputElement).value;
+    expect([field("connect-server"), field("connect-user"), field("connect-workspace")]).toEqual([
+      "ssl:other:1666",
+      "ann",
+      "ann-ws",
+    ]);
+    expect(field("connect-password")).toBe("");
   });
 
   test("a failing disconnect still lands on the Connect screen", async () => {
@@ -119,7 +126,6 @@ describe("sign-in and disconnect", () => {
     click(view.get("disconnect"));
     await settle();
     expect(screen()).toBe("connect");
-    // Prefilled from the session read when the page loaded.
     expect((view.get("connect-user") as HTMLInputElement).value).toBe("ann");
   });
 });

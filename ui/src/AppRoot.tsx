@@ -31,6 +31,8 @@ function CurrentScreen() {
   const [info, setInfo] = useState<P4Record | null>(null);
   const [session, setSession] = useState<SavedSession | null>(null);
   const [saved] = useState(loadSession);
+  // The Connect screen starts from the stored session, or from the one just left.
+  const [prefill, setPrefill] = useState(saved);
   const [light, toggleTheme] = useTheme();
   const [language, changeLanguage] = useLanguage();
   const [zoom, setZoom] = useZoom();
@@ -69,6 +71,7 @@ function CurrentScreen() {
   const disconnect = () => {
     NativeApi.disconnect().catch(() => undefined);
     clearSession();
+    setPrefill(session);
     setInfo(null);
     setSession(null);
     setScreen("connect");
@@ -80,7 +83,7 @@ function CurrentScreen() {
       <ConnectScreen
         light={light}
         onToggleTheme={toggleTheme}
-        initial={saved}
+        initial={prefill}
         onDone={(record, next) => {
           saveSession(next);
           setInfo(record);

@@ -20,7 +20,7 @@ export function BuildPicker({ onPick, onClose }: BuildPickerProps) {
       sub=""
       onClose={onClose}
     >
-      <div className="picker-list">
+      <div className="picker-list" data-testid="picker-list">
         {BUILD_CONFIGS.map(({ config, description }) => (
           <button
             key={config}

@@ -1,5 +1,6 @@
 // The Changes tab: filter, pending cards, scan bar, the list with its header, and the commit box.
-import type { MouseEvent as ReactMouseEvent, ReactNode } from "react";
+import type { ReactNode } from "react";
+import type { MenuOpening } from "../shared/context-menu-position";
 import type { ChangesState } from "./use-changes-state";
 import { FileList } from "./FileList";
 import { Icon } from "../shared/icons";
@@ -13,7 +14,7 @@ export interface ChangesTabProps {
   scanning: boolean;
   workingFolder: string;
   onRefresh: () => void;
-  onContext: (index: number, event: ReactMouseEvent) => void;
+  onContext: (index: number, event: MenuOpening) => void;
   pending: ReactNode;
   commitBox: ReactNode;
 }

@@ -1,5 +1,12 @@
 // The opened files as windowed rows: only the visible rows and a few around them are drawn.
-import { useEffect, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
+import {
+  useEffect,
+  useRef,
+  useState,
+  type KeyboardEvent as ReactKeyboardEvent,
+  type MouseEvent as ReactMouseEvent,
+} from "react";
+import type { MenuOpening } from "../shared/context-menu-position";
 import { ROW_SLOT, windowedRange } from "./changes-rules";
 import type { FileRecord } from "../shared/file-record";
 import { Icon } from "../shared/icons";
@@ -8,6 +15,7 @@ import { splitPath } from "../shared/paths";
 import { statusGlyph } from "../frame/status-glyph";
 import { translate } from "../shared/translate";
 import { RowThumbnailPlace } from "../frame/viewer-places";
+import { rowKeyDown } from "../shared/row-keys";
 
 const UNMEASURED_HEIGHT = 500;
 
@@ -17,9 +25,9 @@ export interface FileListProps {
   selRows: ReadonlySet<number>;
   checked: ReadonlySet<string>;
   others: ReadonlyMap<string, HeldBy>;
-  onRowClick: (index: number, event: ReactMouseEvent) => void;
+  onRowClick: (index: number, event: ReactMouseEvent | ReactKeyboardEvent) => void;
   onToggle: (index: number, path: string) => void;
-  onContext: (index: number, event: ReactMouseEvent) => void;
+  onContext: (index: number, event: MenuOpening) => void;
 }
 
 export function FileList(props: FileListProps) {
@@ -70,8 +78,17 @@ function FileRow(props: FileListProps & { index: number }) {
       style={{ top: index * ROW_SLOT }}
       data-testid="file-row"
       data-depot={depot}
+      tabIndex={0}
       onClick={(event) => props.onRowClick(index, event)}
       onContextMenu={(event) => props.onContext(index, event)}
+      onKeyDown={(event) =>
+        rowKeyDown(event, {
+          rows: ".file",
+          scope: ".files",
+          open: (key) => props.onRowClick(index, key),
+          menu: (key) => props.onContext(index, key),
+        })
+      }
     >
       <button
         className={ticked ? "fchk ck" : "fchk off"}

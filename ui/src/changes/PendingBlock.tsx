@@ -1,11 +1,19 @@
 // The own numbered pending changelists as cards, each ready to submit on its own or with the rest.
-import type { MouseEvent as ReactMouseEvent } from "react";
 import type { ContextMenuItem } from "../shared/ContextMenu";
+import type { MenuOpening } from "../shared/context-menu-position";
 import { field, type FileRecord, type P4Record } from "../shared/file-record";
+import { firstLine } from "../shared/description-text";
 import { Icon } from "../shared/icons";
 import { splitPath } from "../shared/paths";
 import { statusGlyph } from "../frame/status-glyph";
+import { rowKeyDown, type RowKeys } from "../shared/row-keys";
 import { translate } from "../shared/translate";
+
+/** The arrows walk card headers and card files alike, top to bottom. */
+const CARD_ROWS: Pick<RowKeys, "rows" | "scope"> = {
+  rows: ".pcard-head, .pfile",
+  scope: ".pending",
+};
 
 export interface PendingBlockProps {
   changes: P4Record[];
@@ -17,7 +25,7 @@ export interface PendingBlockProps {
   onSubmit: (change: string) => void;
   onSubmitAll: () => void;
   menuOf: (record: P4Record, files: FileRecord[]) => ContextMenuItem[];
-  openContextMenu: (event: ReactMouseEvent, items: ContextMenuItem[]) => void;
+  openContextMenu: (event: MenuOpening, items: ContextMenuItem[]) => void;
 }
 
 export function PendingBlock(props: PendingBlockProps) {
@@ -47,10 +55,22 @@ function PendingCard(props: PendingBlockProps & { record: P4Record }) {
   const change = field(record, "change");
   const files = props.filesOf(change);
   const open = props.expanded.has(change);
-  const description = field(record, "desc").trim() || translate("(no description)");
+  const description = firstLine(field(record, "desc")) || translate("(no description)");
   return (
     <div className="pcard" data-testid="pending-card" data-change={change}>
-      <div className="pcard-head" onClick={() => props.onToggle(change)}>
+      <div
+        className="pcard-head"
+        tabIndex={0}
+        aria-expanded={open}
+        onClick={() => props.onToggle(change)}
+        onKeyDown={(event) =>
+          rowKeyDown(event, {
+            ...CARD_ROWS,
+            open: () => props.onToggle(change),
+            menu: (key) => props.openContextMenu(key, props.menuOf(record, files)),
+          })
+        }
+      >
         <span className={open ? "pchev open" : "pchev"}>{Icon.chevron}</span>
         <span className="pnum">#{change}</span>
         <span className="pdesc">{description}</span>
@@ -92,7 +112,11 @@ function PendingCard(props: PendingBlockProps & { record: P4Record }) {
                   className={selected ? "pfile sel" : "pfile"}
                   data-testid="card-file"
                   data-depot={file.depotFile}
+                  tabIndex={0}
                   onClick={() => props.onPickFile(file)}
+                  onKeyDown={(event) =>
+                    rowKeyDown(event, { ...CARD_ROWS, open: () => props.onPickFile(file) })
+                  }
                 >
                   <span className={`stat ${glyph.cls}`}>{glyph.ch}</span>
                   <span className="fn">{name}</span>

@@ -1,5 +1,5 @@
 // The opened files and what the user does with them in the Changes list: ticks, selection, filter.
-import { useCallback, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import {
   allTicked,
   clickedSelection,
@@ -10,6 +10,8 @@ import {
 import type { FileRecord } from "../shared/file-record";
 import { defaultDepotPaths, defaultFiles, keptPrimaryRow, nextTicks } from "../frame/opened-rules";
 import { hasUnsavedEdits } from "../viewers/unsaved-edits";
+
+type SelectionKeys = Pick<MouseEvent, "shiftKey" | "ctrlKey" | "metaKey">;
 
 /**
  * `askToLeave` asks whether unsaved editor text of the viewed file may go; it is asked when a
@@ -92,7 +94,8 @@ export function useChangesState(askToLeave: () => Promise<boolean>) {
     setPrimaryRow(null);
   };
 
-  const clickRow = (index: number, event: ReactMouseEvent | MouseEvent) => {
+  /** A click, or Enter or Space on a focused row: Shift and Ctrl extend the selection alike. */
+  const clickRow = (index: number, event: SelectionKeys) => {
     setSelectedRows(
       clickedSelection(selectedRows, primaryRow, index, {
         shift: event.shiftKey,

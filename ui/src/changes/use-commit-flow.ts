@@ -182,16 +182,24 @@ export function useCommitFlow(input: CommitFlowInput) {
     }
   };
 
-  const editDescription = (record: P4Record) => {
+  // The box starts from the whole description: a listing may hold only its first characters.
+  const editDescription = async (record: P4Record) => {
     const change = field(record, "change");
+    let whole: string;
+    try {
+      whole = field(await NativeApi.describe(change), "desc").trim();
+    } catch (error) {
+      live.current.showToast(failureText(error), true);
+      return;
+    }
     live.current.openPrompt({
       title: translate("Edit description"),
       label: translate("Changelist #{n}", { n: change }),
-      value: field(record, "desc").trim(),
+      value: whole,
       onSave: (text) => {
         live.current.openPrompt(null);
         const description = text.trim();
-        if (!description) return;
+        if (!description || description === whole) return;
         void attempt(() => NativeApi.setDesc(change, description)).then(async (ok) => {
           if (!ok) return;
           live.current.showToast(translate("Description updated."));

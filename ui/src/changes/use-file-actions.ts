@@ -1,5 +1,5 @@
 // What the Changes list does to files: discard, revert all or the viewed one, lock, move, and its menu.
-import type { MouseEvent as ReactMouseEvent } from "react";
+import type { MenuOpening } from "../shared/context-menu-position";
 import type { ContextMenuItem } from "../shared/ContextMenu";
 import { field, type FileRecord, type P4Record } from "../shared/file-record";
 import { isTextFile } from "../shared/file-kind";
@@ -159,7 +159,7 @@ export function useFileActions(frame: FrameServices) {
   };
 
   const openFileMenu = (
-    event: ReactMouseEvent | MouseEvent,
+    event: MenuOpening,
     rows: FileRecord[],
     index: number,
     multi: boolean,

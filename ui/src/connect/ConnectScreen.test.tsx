@@ -60,20 +60,56 @@ describe("workspace list", () => {
     await settle();
   });
 
-  test("leaving the User field lists again; a failure keeps the earlier list", async () => {
+  const leave = (id: string) =>
+    act(() => input(id).dispatchEvent(new FocusEvent("focusout", { bubbles: true })));
+
+  test("a failed listing for the same server and user keeps their list", async () => {
     shell.answer("p4_clients", () => Promise.resolve(WORKSPACES));
     mount();
     await settle();
     shell.answer("p4_clients", () => Promise.reject("Connect to server failed"));
-    type(input("connect-user"), "bob");
-    act(() => input("connect-user").dispatchEvent(new FocusEvent("focusout", { bubbles: true })));
+    leave("connect-user");
     await settle();
-    expect(shell.calls.at(-1)).toEqual({
-      command: "p4_clients",
-      args: { port: "ssl:h:1666", user: "bob" },
-    });
+    expect(shell.calls).toHaveLength(2);
     expect(workspaceTrigger().textContent).toContain("ann-ws");
     expect(view.container.textContent).not.toContain("Connect to server failed");
+  });
+
+  test.each([
+    ["server", "connect-server", "ssl:other:1666", { port: "ssl:other:1666", user: "ann" }],
+    ["user", "connect-user", "bob", { port: "ssl:h:1666", user: "bob" }],
+  ])(
+    "a new %s drops the list: the text field returns until the new pair lists",
+    async (_what, id, value, asked) => {
+      shell.answer("p4_clients", () => Promise.resolve(WORKSPACES));
+      mount();
+      await settle();
+      shell.answer("p4_clients", () => Promise.reject("Password must be set"));
+      type(input(id), value);
+      expect(workspaceTrigger().tagName).toBe("INPUT");
+      expect(input("connect-workspace").value).toBe("ann-ws");
+      leave(id);
+      await settle();
+      expect(shell.calls.at(-1)).toEqual({ command: "p4_clients", args: asked });
+      type(input("connect-workspace"), "typed-ws");
+      expect(input("connect-workspace").value).toBe("typed-ws");
+
+      shell.answer("p4_clients", () => Promise.resolve([{ client: "other-ws", Root: "/o" }]));
+      leave(id);
+      await settle();
+      expect(workspaceTrigger().tagName).toBe("BUTTON");
+    },
+  );
+
+  test("a listing that answers after the server changed is dropped", async () => {
+    const late = deferred<P4Record[]>();
+    shell.answer("p4_clients", () => late.promise);
+    mount();
+    type(input("connect-server"), "ssl:other:1666");
+    late.resolve(WORKSPACES);
+    await settle();
+    expect(workspaceTrigger().tagName).toBe("INPUT");
+    expect(input("connect-workspace").value).toBe("");
   });
 
   test("without workspaces the field is a text input with its hint", async () => {
@@ -163,5 +199,60 @@ describe("signing in", () => {
     await settle();
     expect(view.get("connect-error").querySelector("img")).toBeNull();
     expect(view.get("connect-error").textContent).toContain("<img src=x onerror=alert(1)>");
+  });
+});
+
+describe("sign-in without a workspace", () => {
+  // The listing before the login fails, as it does on a server that asks for a password first.
+  const signInBlank = async (afterLogin: P4Record[]) => {
+    shell.answer("p4_clients", () =>
+      Promise.reject("Perforce password (P4PASSWD) invalid or unset."),
+    );
+    shell.answer("p4_login", () => {
+      shell.answer("p4_clients", () => Promise.resolve(afterLogin));
+      return Promise.resolve({ clientName: "build-host" });
+    });
+    mount();
+    await settle();
+    type(input("connect-password"), "pw");
+    click(view.get("connect-submit"));
+    await settle();
+  };
+
+  test("the only workspace is taken before the main window opens", async () => {
+    shell.answer("p4_switch_client", () => Promise.resolve({ clientName: "ann-ws" }));
+    await signInBlank([WORKSPACES[0]]);
+    expect(shell.calls.filter((call) => call.command === "p4_switch_client")).toEqual([
+      { command: "p4_switch_client", args: { client: "ann-ws" } },
+    ]);
+    expect(onDone).toHaveBeenCalledWith(
+      { clientName: "ann-ws" },
+      { server: "ssl:h:1666", user: "ann", client: "ann-ws" },
+    );
+  });
+
+  test("one of several is asked for; the chosen one signs in", async () => {
+    await signInBlank(WORKSPACES);
+    expect(onDone).not.toHaveBeenCalled();
+    expect(view.get("connect-error").textContent).toContain("Choose the workspace to open.");
+    click(workspaceTrigger());
+    click([...view.container.querySelectorAll(".xsel-item")][1]);
+    shell.answer("p4_login", () => Promise.resolve({ clientName: "ann-tools" }));
+    click(view.get("connect-submit"));
+    await settle();
+    expect(shell.calls.at(-1)).toEqual({
+      command: "p4_login",
+      args: { port: "ssl:h:1666", user: "ann", password: "pw", client: "ann-tools" },
+    });
+    expect(onDone).toHaveBeenCalledWith(
+      { clientName: "ann-tools" },
+      { server: "ssl:h:1666", user: "ann", client: "ann-tools" },
+    );
+  });
+
+  test("a user without workspaces is told so and stays on the Connect screen", async () => {
+    await signInBlank([]);
+    expect(onDone).not.toHaveBeenCalled();
+    expect(view.get("connect-error").textContent).toContain("ann has no workspace on this server.");
   });
 });

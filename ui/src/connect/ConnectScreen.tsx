@@ -1,12 +1,14 @@
 // Sign-in: server, user, password and a workspace chosen from the server's list.
-import { useEffect, useState } from "react";
+import { useEffect, useRef, useState } from "react";
 import { DEFAULT_SERVER, DEFAULT_USER } from "./connect-defaults";
 import { Dropdown } from "../shared/Dropdown";
+import { failureText } from "../shared/failure-text";
 import { field, type P4Record, type SavedSession } from "../shared/file-record";
 import { Icon } from "../shared/icons";
 import { NativeApi } from "../shared/native-api";
 import { IconInput } from "../shared/IconInput";
 import { OverlayScreen } from "./OverlayScreen";
+import { PasswordInput } from "../shared/PasswordInput";
 import { translate } from "../shared/translate";
 
 interface ConnectScreenProps {
@@ -21,14 +23,20 @@ export function ConnectScreen({ light, onToggleTheme, initial, onDone }: Connect
   const [user, setUser] = useState(initial?.user || DEFAULT_USER);
   const [password, setPassword] = useState("");
   const [client, setClient] = useState(initial?.client ?? "");
+  // The list belongs to the server and user it was listed for.
   const [workspaces, setWorkspaces] = useState<P4Record[]>([]);
+  const pair = useRef({ server, user });
+  pair.current = { server, user };
   const [busy, setBusy] = useState(false);
   const [error, setError] = useState("");
 
-  // A failed listing keeps the previous list: the user can still type a name.
+  // A failed listing keeps the list of the same server and user; the user can still type a name.
+  // An answer for a server or user that has changed since is dropped.
   const listWorkspaces = () => {
+    const asked = { server, user };
     NativeApi.clients(server, user).then(
       (records) => {
+        if (asked.server !== pair.current.server || asked.user !== pair.current.user) return;
         setWorkspaces(records);
         if (records.length > 0) setClient((current) => current || field(records[0], "client"));
       },
@@ -42,12 +50,28 @@ export function ConnectScreen({ light, onToggleTheme, initial, onDone }: Connect
   const signIn = () => {
     setBusy(true);
     setError("");
-    NativeApi.login(server, user, password, client)
-      .then(
-        (info) => onDone(info, { server, user, client }),
-        (reason: unknown) => setError(String(reason)),
-      )
+    signInto()
+      .catch((reason: unknown) => setError(failureText(reason)))
       .finally(() => setBusy(false));
+  };
+
+  // Without a workspace p4 would take the machine's name as one, and the user's files would look
+  // gone: once the login stands, the user's only workspace is taken, or one of several is asked for.
+  const signInto = async () => {
+    const info = await NativeApi.login(server, user, password, client);
+    if (client !== "") return onDone(info, { server, user, client });
+    const records = await NativeApi.clients(server, user);
+    const names = records.map((record) => field(record, "client")).filter((name) => name !== "");
+    if (names.length === 1) {
+      const chosen = await NativeApi.switchClient(names[0]);
+      return onDone(chosen, { server, user, client: names[0] });
+    }
+    setWorkspaces(records);
+    setError(
+      names.length === 0
+        ? translate("{user} has no workspace on this server.", { user })
+        : translate("Choose the workspace to open."),
+    );
   };
 
   const folderIcon = <span className="fld-ic">{Icon.folder}</span>;
@@ -63,7 +87,11 @@ export function ConnectScreen({ light, onToggleTheme, initial, onDone }: Connect
             name="connect-server"
             icon={Icon.monitor}
             value={server}
-            onChange={(event) => setServer(event.target.value)}
+            onChange={(event) => {
+              setServer(event.target.value);
+              setWorkspaces([]);
+            }}
+            onBlur={listWorkspaces}
           />
         </label>
         <label className="fld">
@@ -72,25 +100,20 @@ export function ConnectScreen({ light, onToggleTheme, initial, onDone }: Connect
             name="connect-user"
             icon={Icon.people}
             value={user}
-            onChange={(event) => setUser(event.target.value)}
+            onChange={(event) => {
+              setUser(event.target.value);
+              setWorkspaces([]);
+            }}
             onBlur={listWorkspaces}
           />
         </label>
         <label className="fld">
           <span>{translate("Password")}</span>
-          <IconInput
+          <PasswordInput
             name="connect-password"
-            icon={Icon.lock}
-            type="password"
             value={password}
-            onChange={(event) => setPassword(event.target.value)}
-            onKeyDown={(event) => {
-              // Enter signs in even when the button is disabled; the server answers.
-              if (event.key === "Enter") {
-                event.preventDefault();
-                signIn();
-              }
-            }}
+            onChange={setPassword}
+            onEnter={signIn}
           />
         </label>
         <div className="fld">

@@ -56,7 +56,7 @@ export function ResolveDialog({ files, onResolve, onClose }: ResolveDialogProps)
           </button>
         ))}
       </div>
-      <div className="picker-list">
+      <div className="picker-list" data-testid="picker-list">
         {conflicts.length === 0 ? (
           <div className="empty">{translate("Nothing to resolve.")}</div>
         ) : (

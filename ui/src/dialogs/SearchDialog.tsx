@@ -80,7 +80,7 @@ export function SearchDialog({
           onChange={(event) => setQuery(event.target.value)}
         />
       </div>
-      <div className="srch-list">
+      <div className="srch-list" data-testid="picker-list">
         {searching && (
           <div className="empty">
             <span className="ldr sm" /> {translate("Searching…")}

@@ -1,5 +1,5 @@
 // The one modal card of the main window: workspaces, working folder, settings or about.
-import type { ReactElement, ReactNode } from "react";
+import { useEffect, useRef, type ReactElement, type ReactNode } from "react";
 import { APP_VERSION } from "../shared/app-version";
 import { field, type EditorInfo, type P4Record, type SavedSession } from "../shared/file-record";
 import type { Modal } from "./frame-services";
@@ -9,6 +9,7 @@ import { LANGUAGES, type LanguageCode } from "../shared/language";
 import { folderName } from "../shared/paths";
 import { translate } from "../shared/translate";
 import { useEscape } from "../shared/use-escape";
+import { useFocusTrap } from "../shared/use-focus-trap";
 
 export type AppModalKind = Extract<Modal, { kind: "workspaces" | "scope" | "settings" | "about" }>;
 
@@ -40,6 +41,12 @@ export interface AppModalProps {
 
 export function AppModal(props: AppModalProps) {
   useEscape(props.onClose);
+  // Tab stays inside the card, which takes focus when it opens, like the confirmation.
+  const card = useRef<HTMLDivElement>(null);
+  useFocusTrap(card);
+  useEffect(() => {
+    card.current?.querySelector<HTMLElement>(".picker-item.on, .picker-item, button")?.focus();
+  }, [props.modal.kind]);
   const { modal } = props;
   let icon: ReactElement;
   let heading: string;
@@ -69,16 +76,23 @@ export function AppModal(props: AppModalProps) {
   return (
     <div className="modal-back" data-testid="app-modal-back" onClick={props.onClose}>
       <div
+        ref={card}
         className="picker"
         data-testid="app-modal"
         data-kind={modal.kind}
         role="dialog"
+        aria-modal="true"
         onClick={(event) => event.stopPropagation()}
       >
         <div className="picker-head">
           {icon}
           <span>{heading}</span>
-          <button className="x" data-testid="app-modal-close" onClick={props.onClose}>
+          <button
+            className="x"
+            title={translate("Close")}
+            data-testid="app-modal-close"
+            onClick={props.onClose}
+          >
             {Icon.cross}
           </button>
         </div>
@@ -93,7 +107,7 @@ type WorkspaceProps = AppModalProps & { modal: Extract<AppModalKind, { kind: "wo
 function WorkspaceList({ modal, onPickWorkspace }: WorkspaceProps) {
   return (
     <>
-      <div className="picker-list">
+      <div className="picker-list" data-testid="picker-list">
         {modal.items.length === 0 && (
           <div className="picker-empty">{translate("No workspaces available")}</div>
         )}
@@ -143,7 +157,7 @@ function FolderPicker({ modal, onBrowse, onChoose }: FolderProps) {
           </span>
         ))}
       </div>
-      <div className="picker-list">
+      <div className="picker-list" data-testid="picker-list">
         {segments.length > 0 && (
           <button
             className="picker-item"

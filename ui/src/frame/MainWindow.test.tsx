@@ -300,6 +300,30 @@ describe("toasts and dropped files", () => {
   });
 });
 
+describe("resolve", () => {
+  test("a merge that leaves the file in conflict shows p4's answer; resolving the last says so", async () => {
+    const conflict = { depotFile: "//depot/Game/A.cpp" };
+    shell.answer("p4_resolve_list", () => Promise.resolve([conflict]));
+    await settle();
+    click(view.get("refresh"));
+    await settle();
+    click(view.get("conflict-banner"));
+    const skipped =
+      "//ws/Game/A.cpp - merging //depot/Game/A.cpp#2\n//ws/Game/A.cpp - resolve skipped.";
+    shell.answer("p4_resolve_file", () => Promise.resolve(`${skipped}\n`));
+    click(view.get("resolve-am"));
+    await settle();
+    expect(callsOf(shell, "p4_resolve_file")).toEqual([{ file: "//depot/Game/A.cpp", mode: "am" }]);
+    expect(toast()).toBe(skipped);
+    expect(view.find("resolve-dialog")).not.toBeNull();
+    shell.answer("p4_resolve_list", () => Promise.resolve([]));
+    click(view.get("resolve-at"));
+    await settle();
+    expect(toast()).toBe("All conflicts resolved.");
+    expect(view.find("resolve-dialog")).toBeNull();
+  });
+});
+
 describe("file menu", () => {
   test("a binary file has no editor or blame items; Move to lists the pending changelists", async () => {
     server.changes = [{ change: "8", desc: "x" }];

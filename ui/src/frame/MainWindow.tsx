@@ -3,7 +3,7 @@
 import { useMemo, useRef, useState, type CSSProperties } from "react";
 import "./main-window.css";
 import { AppModal, isAppModal } from "./AppModal";
-import { ConflictBanner, OfflineBanner } from "./Banners";
+import { ConflictBanner, OfflineBanner, SessionExpiredBanner } from "./Banners";
 import { ChangesTab } from "../changes/ChangesTab";
 import { CommitBox } from "../changes/CommitBox";
 import { ConfirmDialog } from "../shared/ConfirmDialog";
@@ -32,6 +32,7 @@ import { MenuBar } from "./MenuBar";
 import { NativeApi } from "../shared/native-api";
 import { PendingBlock } from "../changes/PendingBlock";
 import { PromptDialog } from "../shared/PromptDialog";
+import { SignInAgainDialog } from "./SignInAgainDialog";
 import { copyText, revealInExplorer } from "./shell-actions";
 import { StatusBar } from "./StatusBar";
 import { TitleBar } from "./TitleBar";
@@ -52,6 +53,7 @@ import { usePaneWidths } from "./use-pane-widths";
 import { useProjectFiles } from "./use-project-files";
 import { useConflicts } from "./use-conflicts";
 import { useRefreshCycle } from "./use-refresh-cycle";
+import { useSessionExpiry } from "./use-session-expiry";
 import { useWorkingFolder, useWorkspaceChoice } from "./use-workspace-choice";
 import { useToast } from "./use-toast";
 import { useTransfer } from "./use-transfer";
@@ -134,6 +136,7 @@ export function MainWindow(props: MainWindowProps) {
     refresh: () => void refresh(),
     loadHistory: () => loadHistory(),
   });
+  const expiry = useSessionExpiry({ onInfo: props.onInfo, refresh: () => void refresh() });
   const dragging = useFileDrop((paths) => void cycle.reconcileDropped(paths));
 
   const { defaultFiles, ticked } = changes;
@@ -247,7 +250,7 @@ export function MainWindow(props: MainWindowProps) {
     const change = field(record, "change");
     return cardMenu({
       fileCount: files.length,
-      editDescription: () => commit.editDescription(record),
+      editDescription: () => void commit.editDescription(record),
       shelve: () => void commit.shelveChangelist(change),
       unshelve: () => void commit.unshelveChangelist(change),
       deleteShelved: () => void commit.deleteShelvedFiles(change),
@@ -312,7 +315,11 @@ export function MainWindow(props: MainWindowProps) {
         onSubmitAll={() => void commit.submitAll()}
         onZoneResize={widths.startZoneDrag}
       />
-      {offline && <OfflineBanner />}
+      {expiry.expired ? (
+        <SessionExpiredBanner onSignIn={expiry.openSignIn} />
+      ) : (
+        offline && <OfflineBanner />
+      )}
       {tab === "changes" && cycle.conflicts.length > 0 && (
         <ConflictBanner
           count={cycle.conflicts.length}
@@ -489,6 +496,13 @@ export function MainWindow(props: MainWindowProps) {
       )}
       {dialogs.confirmation && (
         <ConfirmDialog {...dialogs.confirmation} onClose={dialogs.answerConfirm} />
+      )}
+      {expiry.signingIn && (
+        <SignInAgainDialog
+          session={session}
+          onSignedIn={expiry.signedIn}
+          onClose={expiry.closeSignIn}
+        />
       )}
       {dialogs.prompt && <PromptDialog {...dialogs.prompt} onClose={dialogs.closePrompt} />}
       {transfer.shown && transfer.transfer && <TransferModal transfer={transfer.transfer} />}

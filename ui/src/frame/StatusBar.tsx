@@ -29,6 +29,10 @@ export function StatusBar({ working, log, hasProject, toggleDock }: StatusBarPro
     hideTimer.current = setTimeout(() => setPeek(false), PEEK_HIDE_MS);
   };
   const last = log[log.length - 1];
+  const lastText = last ? `${last.cmd}  ${logResultText(last)}` : "p4 — ready";
+  // A check mark only beside a run that went well.
+  const failed = !working && last !== undefined && !last.ok;
+  const dotClass = working ? "st-dot mini-spin" : failed ? "st-dot failed" : "st-dot";
   return (
     <footer className="statusbar">
       <div
@@ -38,11 +42,12 @@ export function StatusBar({ working, log, hasProject, toggleDock }: StatusBarPro
         onMouseEnter={show}
         onMouseLeave={hide}
       >
-        <span className={working ? "st-dot mini-spin" : "st-dot"}>
-          {working ? Icon.spinner : Icon.check}
+        <span className={dotClass} data-testid="status-dot">
+          {working ? Icon.spinner : failed ? Icon.cross : Icon.check}
         </span>
-        <span className="st-last" data-testid="status-last">
-          {last ? `${last.cmd}  ${logResultText(last)}` : "p4 — ready"}
+        {/* One line; the whole text is in the tooltip and the Log. */}
+        <span className="st-last" data-testid="status-last" title={lastText}>
+          {lastText.replace(/\s*\n\s*/g, " · ")}
         </span>
       </div>
       {peek && log.length > 0 && (

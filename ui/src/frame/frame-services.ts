@@ -1,5 +1,5 @@
 // What the main window hands to everything mounted in it.
-import type { MouseEvent as ReactMouseEvent } from "react";
+import type { MenuOpening } from "../shared/context-menu-position";
 import type { ContextMenuItem } from "../shared/ContextMenu";
 import type { FileRecord, P4Record, SavedSession } from "../shared/file-record";
 
@@ -42,7 +42,7 @@ export interface FrameServices {
   showToast: (text: string, error?: boolean) => void;
   askConfirm: (request: ConfirmRequest) => Promise<boolean>;
   openPrompt: (request: PromptRequest) => void;
-  openContextMenu: (event: ReactMouseEvent | MouseEvent, items: ContextMenuItem[]) => void;
+  openContextMenu: (event: MenuOpening, items: ContextMenuItem[]) => void;
   revealInExplorer: (path: string) => void;
   copyText: (text: string, what: string) => void;
   editorId: string;

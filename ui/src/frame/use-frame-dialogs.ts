@@ -1,6 +1,8 @@
 // Confirmation, prompt and context menu of the main window: one of each at a time.
-import { useCallback, useState, type MouseEvent as ReactMouseEvent } from "react";
+import { useCallback, useState } from "react";
 import type { ContextMenuItem } from "../shared/ContextMenu";
+import { openingPoint, type MenuOpening } from "../shared/context-menu-position";
+import { pageZoom } from "../shared/zoom";
 import type { ConfirmRequest, PromptRequest } from "./frame-services";
 
 export interface PendingConfirm extends ConfirmRequest {
@@ -29,14 +31,11 @@ export function useFrameDialogs() {
       return null;
     });
   }, []);
-  const openContextMenu = useCallback(
-    (event: ReactMouseEvent | MouseEvent, items: ContextMenuItem[]) => {
-      event.preventDefault();
-      event.stopPropagation();
-      setContextMenu({ x: event.clientX, y: event.clientY, items });
-    },
-    [],
-  );
+  const openContextMenu = useCallback((event: MenuOpening, items: ContextMenuItem[]) => {
+    event.preventDefault();
+    event.stopPropagation();
+    setContextMenu({ ...openingPoint(event, pageZoom()), items });
+  }, []);
   return {
     confirmation,
     askConfirm,

@@ -2,7 +2,9 @@
 import { useEffect, useRef, useState } from "react";
 import { field, type P4Record } from "../shared/file-record";
 import type { Tab } from "./frame-services";
+import { failureText } from "../shared/failure-text";
 import { NativeApi } from "../shared/native-api";
+import { isSessionExpiry } from "../shared/session-expiry";
 import { announcesSubmitter, noticeLatestChange, type PollMemory } from "./poll-rules";
 import { translate } from "../shared/translate";
 
@@ -30,8 +32,10 @@ export function useLatestChangePoll(input: PollInput): boolean {
       let answer: P4Record | null;
       try {
         answer = await NativeApi.latestChange(workingFolder);
-      } catch {
-        if (!stopped && !offline) setOffline(true);
+      } catch (reason) {
+        // An expired ticket is an answer: the server is there, and the session banner says the rest.
+        const lost = !isSessionExpiry(failureText(reason));
+        if (!stopped && lost !== offline) setOffline(lost);
         return;
       }
       if (stopped) return;

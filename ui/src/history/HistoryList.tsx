@@ -2,6 +2,7 @@
 import "./history.css";
 import type { MouseEvent } from "react";
 import { field, type P4Record } from "../shared/file-record";
+import { firstLine } from "../shared/description-text";
 import { formatTime } from "../shared/format-time";
 import { translate } from "../shared/translate";
 import { Avatar } from "./Avatar";
@@ -27,7 +28,7 @@ export function HistoryList({ history, busy, sel, onSelect, onContext }: History
       {history.map((record) => {
         const change = field(record, "change");
         const user = field(record, "user");
-        const desc = field(record, "desc").trim();
+        const desc = firstLine(field(record, "desc"));
         return (
           <div
             key={change}

@@ -249,6 +249,9 @@ describe("history actions", () => {
   test("undo asks with the translated empty description, then undoes, reloads and refreshes", async () => {
     const askConfirm = vi.fn(() => Promise.resolve(true));
     const { state, services } = mountHistory({ askConfirm });
+    shell.answer("p4_undo_change", () =>
+      Promise.resolve("Submitting change 13.\nChange 13 submitted."),
+    );
     shell.answer("p4_history", () => Promise.resolve([record("13"), record("12")]));
     await act(() => state.current.undoChangelist(record("12", "  ")));
     expect(askConfirm).toHaveBeenCalledWith({
@@ -275,6 +278,18 @@ describe("history actions", () => {
     await act(() => state.current.undoChangelist(record("1x")));
     expect(shell.calls.map((call) => call.command)).toEqual(["p4_undo_change"]);
     expect(services.showToast).toHaveBeenCalledWith("Invalid changelist number: 1x", true);
+    expect(services.setBusy).toHaveBeenLastCalledWith(false);
+    expect(services.refresh).not.toHaveBeenCalled();
+  });
+
+  test("an undo that opened nothing shows the native answer, not a success, and reloads nothing", async () => {
+    const { state, services } = mountHistory({ askConfirm: () => Promise.resolve(true) });
+    const refused = "//depot/a.cpp - can't undo (already opened for edit)";
+    shell.answer("p4_undo_change", () => Promise.resolve(`${refused}\n`));
+    await act(() => state.current.undoChangelist(record("12")));
+    expect(services.showToast).toHaveBeenCalledTimes(1);
+    expect(services.showToast).toHaveBeenCalledWith(refused, true);
+    expect(shell.calls.map((call) => call.command)).toEqual(["p4_undo_change"]);
     expect(services.setBusy).toHaveBeenLastCalledWith(false);
     expect(services.refresh).not.toHaveBeenCalled();
   });

@@ -1,6 +1,9 @@
-// The one context menu of the main window; any click, scroll or Escape elsewhere closes it.
-import { useEffect, useRef, type ReactElement } from "react";
-import { contextMenuPosition } from "./context-menu-position";
+// The one context menu of the main window: as wide as its longest item up to the window, inside the
+// window. Any click, scroll or Escape elsewhere closes it; it opens with focus on its first item,
+// the arrows move, Enter runs, and Escape hands focus back to where the menu was opened from.
+import { useEffect, useLayoutEffect, useRef, type ReactElement } from "react";
+import { contextMenuLimit, contextMenuPosition } from "./context-menu-position";
+import { moveInMenu } from "./menu-keys";
 import { useEscape } from "./use-escape";
 import { pageZoom } from "./zoom";
 
@@ -19,9 +22,17 @@ export interface ContextMenuProps {
 }
 
 export function ContextMenu({ x, y, items, onClose }: ContextMenuProps) {
+  const box = useRef<HTMLDivElement>(null);
+  const opener = useRef<Element | null>(null);
   const latestClose = useRef(onClose);
   latestClose.current = onClose;
-  useEscape(onClose);
+  const closeToOpener = () => {
+    onClose();
+    if (opener.current instanceof HTMLElement && opener.current.isConnected) {
+      opener.current.focus();
+    }
+  };
+  useEscape(closeToOpener);
   useEffect(() => {
     const close = () => latestClose.current();
     document.addEventListener("click", close);
@@ -33,31 +44,41 @@ export function ContextMenu({ x, y, items, onClose }: ContextMenuProps) {
     };
   }, []);
 
-  const { left, top } = contextMenuPosition(
-    x,
-    y,
-    items.length,
-    window.innerWidth,
-    window.innerHeight,
-    pageZoom(),
-  );
+  const zoom = pageZoom();
+  // Placed once its size is known, before it is painted.
+  useLayoutEffect(() => {
+    const menu = box.current;
+    if (!menu) return;
+    const size = { width: menu.offsetWidth, height: menu.offsetHeight };
+    const place = contextMenuPosition(x, y, size, innerWidth, innerHeight, pageZoom());
+    menu.style.left = `${place.left}px`;
+    menu.style.top = `${place.top}px`;
+  }, [x, y, items]);
+  useEffect(() => {
+    opener.current ??= document.activeElement;
+    box.current?.querySelector<HTMLElement>(".ctxitem")?.focus();
+  }, [items]);
+
   const withIcons = items.some((item) => item.icon);
   return (
     <div
+      ref={box}
       className="ctxmenu"
       role="menu"
       data-testid="context-menu"
-      style={{ left, top }}
+      style={{ left: x / zoom, top: y / zoom, ...contextMenuLimit(innerWidth, innerHeight, zoom) }}
       onClick={(event) => event.stopPropagation()}
       onContextMenu={(event) => event.preventDefault()}
+      onKeyDown={(event) => moveInMenu(event, ".ctxitem")}
     >
       {items.map((item, index) => (
         <button
           key={index}
           role="menuitem"
           className={item.danger ? "ctxitem danger" : "ctxitem"}
+          title={item.label}
           onClick={() => {
-            onClose();
+            closeToOpener();
             item.act();
           }}
         >

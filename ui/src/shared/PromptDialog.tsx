@@ -1,7 +1,6 @@
 // Asks for a text of several lines; Ctrl+Enter saves, Escape cancels.
 import { useEffect, useRef, useState } from "react";
-import { useEscape } from "./use-escape";
-import { useFocusTrap } from "./use-focus-trap";
+import { ModalFrame } from "./ModalFrame";
 import { translate } from "./translate";
 
 export interface PromptDialogProps {
@@ -15,10 +14,7 @@ export interface PromptDialogProps {
 export function PromptDialog({ title, label, value, onSave, onClose }: PromptDialogProps) {
   const [text, setText] = useState(value);
   const input = useRef<HTMLTextAreaElement>(null);
-  const card = useRef<HTMLDivElement>(null);
-  useFocusTrap(card);
   useEffect(() => input.current?.focus(), []);
-  useEscape(onClose);
 
   const latest = useRef({ text, onSave });
   latest.current = { text, onSave };
@@ -36,32 +32,24 @@ export function PromptDialog({ title, label, value, onSave, onClose }: PromptDia
   }, []);
 
   return (
-    <div className="modal-back" data-testid="prompt-dialog" onClick={onClose}>
-      <div
-        ref={card}
-        className="modal-card prompt"
-        role="dialog"
-        aria-modal="true"
-        onClick={(event) => event.stopPropagation()}
-      >
-        <h2>{title}</h2>
-        <div className="prompt-label">{label}</div>
-        <textarea
-          ref={input}
-          className="prompt-input"
-          data-testid="prompt-input"
-          value={text}
-          onChange={(event) => setText(event.target.value)}
-        />
-        <div className="modal-actions">
-          <button className="mbtn ghost" data-testid="prompt-cancel" onClick={onClose}>
-            {translate("Cancel")}
-          </button>
-          <button className="mbtn primary" data-testid="prompt-save" onClick={() => onSave(text)}>
-            {translate("Save")}
-          </button>
-        </div>
+    <ModalFrame testId="prompt-dialog" cardClass="modal-card prompt" onClose={onClose}>
+      <h2>{title}</h2>
+      <div className="prompt-label">{label}</div>
+      <textarea
+        ref={input}
+        className="prompt-input"
+        data-testid="prompt-input"
+        value={text}
+        onChange={(event) => setText(event.target.value)}
+      />
+      <div className="modal-actions">
+        <button className="mbtn ghost" data-testid="prompt-cancel" onClick={onClose}>
+          {translate("Cancel")}
+        </button>
+        <button className="mbtn primary" data-testid="prompt-save" onClick={() => onSave(text)}>
+          {translate("Save")}
+        </button>
       </div>
-    </div>
+    </ModalFrame>
   );
 }

@@ -143,12 +143,19 @@ describe("focus stays inside an open dialog", () => {
 describe("ContextMenu", () => {
   test.each([
     ["at the pointer", 10, 20, 1, { left: 10, top: 20 }],
-    ["moved inside from the bottom-right corner", 1200, 800, 1, { left: 960, top: 498 }],
+    ["moved inside from the bottom-right corner", 1200, 800, 1, { left: 952, top: 490 }],
     ["at the pointer in scaled pixels at 1.5", 300, 300, 1.5, { left: 200, top: 200 }],
-    ["inside the scaled window at 2", 1200, 800, 2, { left: 360, top: 98 }],
+    ["inside the scaled window at 2", 1200, 800, 2, { left: 352, top: 90 }],
     ["at the pointer at 0.5", 100, 100, 0.5, { left: 200, top: 200 }],
   ])("%s", (_name, x, y, zoom, place) => {
-    expect(contextMenuPosition(x, y, 8, 1200, 800, zoom)).toEqual(place);
+    expect(contextMenuPosition(x, y, { width: 240, height: 302 }, 1200, 800, zoom)).toEqual(place);
+  });
+
+  test("a menu as big as the window sits at its top left edge", () => {
+    expect(contextMenuPosition(500, 500, { width: 1184, height: 784 }, 1200, 800)).toEqual({
+      left: 8,
+      top: 8,
+    });
   });
 
   function menu(items: Parameters<typeof ContextMenu>[0]["items"], onClose = vi.fn()) {
@@ -177,6 +184,29 @@ describe("ContextMenu", () => {
     const onClose = menu([{ label: "Copy path", act: () => undefined }]);
     act();
     expect(onClose).toHaveBeenCalled();
+  });
+
+  test("opens with focus on its first item; arrows move, Escape hands focus back", () => {
+    const row = document.createElement("div");
+    row.tabIndex = 0;
+    document.body.append(row);
+    row.focus();
+    const onClose = menu([
+      { label: "Lock", act: () => undefined },
+      { label: "Revert", act: () => undefined },
+    ]);
+    const items = [...view.container.querySelectorAll<HTMLElement>(".ctxitem")];
+    expect(document.activeElement).toBe(items[0]);
+    press(view.get("context-menu"), { key: "ArrowDown" });
+    expect(document.activeElement).toBe(items[1]);
+    press(view.get("context-menu"), { key: "ArrowDown" });
+    expect(document.activeElement).toBe(items[0]);
+    press(view.get("context-menu"), { key: "ArrowUp" });
+    expect(document.activeElement).toBe(items[1]);
+    press(document.activeElement!, { key: "Escape" });
+    expect(onClose).toHaveBeenCalled();
+    expect(document.activeElement).toBe(row);
+    row.remove();
   });
 
   test("a click on the menu itself does not close it", () => {

@@ -82,7 +82,7 @@ const CASES: [string, () => Promise<unknown>, string, Record<string, unknown>][]
     "writeDepot",
     () => NativeApi.writeDepot(F[0], "text"),
     "write_depot",
-    { depot: F[0], content: "text" },
+    { depot: F[0], content: "text", restore: false },
   ],
   ["switchClient", () => NativeApi.switchClient("ws2"), "p4_switch_client", { client: "ws2" }],
   ["users", () => NativeApi.users(), "p4_users", {}],

@@ -49,7 +49,9 @@ export const NativeApi = {
   openInEditor: (depot: string, editor: string) => call<null>("open_in_editor", { depot, editor }),
   readDepot: (depot: string) => bytes("read_depot", { depot }),
   printDepot: (spec: string) => bytes("print_depot", { spec }),
-  writeDepot: (depot: string, content: string) => call<null>("write_depot", { depot, content }),
+  /** With `restore`, a workspace copy deleted on disk is written back. */
+  writeDepot: (depot: string, content: string, restore = false) =>
+    call<null>("write_depot", { depot, content, restore }),
   switchClient: (client: string) => call<P4Record>("p4_switch_client", { client }),
   users: () => call<P4Record[]>("p4_users"),
   groups: (user = "") => call<P4Record[]>("p4_groups", { user }),

@@ -14,6 +14,7 @@ import {
   PREVIEW_LIMIT,
   decodeText,
   editableText,
+  hasHunk,
   highlightLanguage,
   isBinary,
   lineCount,
@@ -22,6 +23,9 @@ import {
 } from "./code-rules";
 import { CodeText } from "./CodeText";
 import { DiffRows } from "./DiffRows";
+
+// How the native side answers a save whose workspace copy is gone.
+const FILE_NOT_FOUND = "File not found:";
 
 const pencil = line(<path d="M4 20h4L19 9l-4-4L4 16zM13.5 6.5l4 4" />);
 
@@ -47,6 +51,8 @@ export function CodeView({ file, onFlash }: CodeViewProps) {
   const [content, setContent] = useState<Content>({ state: "loading" });
   const [buffer, setBuffer] = useState<string | null>(null);
   const [saving, setSaving] = useState(false);
+  // The last save found no workspace copy: the file was deleted on disk.
+  const [missing, setMissing] = useState(false);
   const [reloads, setReloads] = useState(0);
 
   useEffect(() => {
@@ -54,6 +60,7 @@ export function CodeView({ file, onFlash }: CodeViewProps) {
     setDiff(null);
     setContent({ state: "loading" });
     setBuffer(null);
+    setMissing(false);
     if (!stored) {
       NativeApi.diff(depot).then(
         (text) => current && setDiff(text ?? ""),
@@ -73,17 +80,22 @@ export function CodeView({ file, onFlash }: CodeViewProps) {
   const editable = !stored && decoded !== null && decoded.lossless;
   const original = decoded ? editableText(decoded) : "";
 
-  const save = async () => {
+  // A failed save keeps the editor and its text; a file deleted on disk is written back only when
+  // the user chooses to.
+  const save = async (restore = false) => {
     if (buffer === null || !decoded) return;
     setSaving(true);
     try {
-      await NativeApi.writeDepot(depot, textToSave(buffer, decoded));
+      await NativeApi.writeDepot(depot, textToSave(buffer, decoded), restore);
       setContent({ state: "text", decoded: { ...decoded, text: buffer } });
       setBuffer(null);
+      setMissing(false);
       onFlash(translate("Saved {name}", { name }));
       setReloads((count) => count + 1);
     } catch (reason) {
-      onFlash(failureText(reason), true);
+      const text = failureText(reason);
+      if (text.startsWith(FILE_NOT_FOUND)) setMissing(true);
+      else onFlash(text, true);
     } finally {
       setSaving(false);
     }
@@ -92,13 +104,33 @@ export function CodeView({ file, onFlash }: CodeViewProps) {
   if (buffer !== null && decoded) {
     return (
       <div className="right-body" data-testid="code-view">
+        {missing && (
+          <div className="netbar off" data-testid="save-missing">
+            <span>
+              {translate("{name} is no longer in the workspace: it was deleted on disk.", {
+                name,
+              })}
+            </span>
+            <button
+              className="netbar-btn"
+              data-testid="write-back"
+              disabled={saving}
+              onClick={() => void save(true)}
+            >
+              {translate("Write it back")}
+            </button>
+          </div>
+        )}
         <CodeEditor
           name={name}
           original={original}
           buffer={buffer}
           saving={saving}
           onBuffer={setBuffer}
-          onCancel={() => setBuffer(null)}
+          onCancel={() => {
+            setBuffer(null);
+            setMissing(false);
+          }}
           onSave={() => void save()}
         />
       </div>
@@ -117,7 +149,7 @@ export function CodeView({ file, onFlash }: CodeViewProps) {
     body = <div className="viewer-msg err">{content.error}</div>;
   } else if (content.state === "too-large") {
     body = <div className="viewer-msg">{translate("File is too large to preview.")}</div>;
-  } else if (diff !== null && diff.trim() !== "" && action.includes("edit")) {
+  } else if (diff !== null && hasHunk(diff) && action.includes("edit")) {
     body = (
       <>
         <div className="codebar">

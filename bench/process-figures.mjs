@@ -1,4 +1,4 @@
-// PSS, private memory, threads and CPU of a process and all its descendants, read from /proc.
+// Memory, threads and CPU time of a process and its descendants, read from /proc.
 import { readFileSync, readdirSync } from "node:fs";
 
 const ticksPerSecond = 100;
@@ -25,7 +25,6 @@ export function processTree(root) {
   return tree;
 }
 
-// Memory figures in KiB.
 export function processFigures(pid) {
   const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
   const kib = (name) =>
@@ -34,7 +33,6 @@ export function processFigures(pid) {
   const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
   const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
   return {
-    pid,
     name: readFileSync(`/proc/${pid}/comm`, "utf8").trim(),
     pss: kib("Pss"),
     private: kib("Private_Clean") + kib("Private_Dirty"),
@@ -42,16 +40,3 @@ export function processFigures(pid) {
     cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond,
   };
 }
-
-// The figures of every process of the tree that is still there.
-export function treeFigures(root) {
-  return processTree(root).flatMap((pid) => {
-    try {
-      return [processFigures(pid)];
-    } catch {
-      return [];
-    }
-  });
-}
-
-export const mb = (kib) => `${(kib / 1024).toFixed(0)} MB`;

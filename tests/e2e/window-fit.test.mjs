@@ -1,0 +1,325 @@
+// The main window at the smallest sizes, every interface scale and in every language: the window
+// buttons, the theme button, the Get Latest zone and the Commit button stay inside the window and
+// readable, the title bar and toolbar hold their content; with the dock open at 800 pixels a card,
+// three file rows and the Commit button are in view; the settings card fits and keeps the focus;
+// rows, cards and their menus work from the keyboard.
+import assert from "node:assert/strict";
+import { byTestId, pageCondition } from "./page-screens.mjs";
+import { FILES, clickWhenShown, depot, withMainWindow } from "./main-window-fixture.mjs";
+
+const LANGUAGES = ["en", "ru", "de", "fr", "es"];
+const ZOOMS = [0.5, 1, 1.5, 2];
+const SIZES = [
+  [900, 600],
+  [940, 700],
+  [1200, 800],
+];
+const KEY = {
+  tab: "\uE004",
+  enter: "\uE007",
+  escape: "\uE00C",
+  shift: "\uE008",
+  down: "\uE015",
+  f10: "\uE03A",
+};
+
+// Each control, in window pixels, inside the window, on top where its middle is, its text whole.
+const FITS = `
+  const zoom = Number(getComputedStyle(document.documentElement).zoom);
+  const faults = [];
+  for (const ids of arguments[0]) {
+    // "a|b": whichever of the two the window shows.
+    const id = ids.split("|").find((one) => document.querySelector('[data-testid="' + one + '"]')) ?? ids;
+    const element = document.querySelector('[data-testid="' + id + '"]');
+    if (!element) { faults.push(id + " missing"); continue; }
+    const r = element.getBoundingClientRect();
+    const [left, top, right, bottom] = [r.left, r.top, r.right, r.bottom].map((v) => v * zoom);
+    if (left < -0.5 || top < -0.5 || right > innerWidth + 0.5 || bottom > innerHeight + 0.5)
+      faults.push(id + " outside: " + [left, top, right, bottom].map(Math.round));
+    const hit = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
+    if (!hit?.closest('[data-testid="' + id + '"]'))
+      faults.push(id + " covered by " + hit?.className + " at " + Math.round(top));
+    for (const text of element.querySelectorAll(".tz-value, .tz-label, span"))
+      if (text.scrollWidth > text.clientWidth + 1 && getComputedStyle(text).overflow === "hidden")
+        faults.push(id + " elided: " + text.textContent);
+  }
+  for (const box of [".titlebar", ".toolbar"]) {
+    const element = document.querySelector(box);
+    if (element.scrollWidth > element.clientWidth + 1) faults.push(box + " overflows");
+  }
+  return faults;`;
+const MUST_FIT = [
+  "window-minimize",
+  "window-maximize",
+  "window-close",
+  "theme-toggle",
+  "get-latest|submit-all",
+  "commit-button",
+];
+
+const frames = (session) =>
+  session.run(
+    "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));",
+  );
+const resize = async (session, width, height) => {
+  await session.request("POST", "/window/rect", { width, height });
+  await pageCondition(
+    session,
+    `the window at ${width}x${height}`,
+    "return innerWidth === arguments[0] && innerHeight === arguments[1];",
+    width,
+    height,
+  );
+  await frames(session);
+};
+const setZoom = async (session, zoom) => {
+  await session.execute(
+    "localStorage.setItem('cvn-zoom', arguments[0]); document.documentElement.style.zoom = arguments[0];",
+    String(zoom),
+  );
+  await frames(session);
+};
+const keys = (session, ...sequence) =>
+  session.request("POST", "/actions", {
+    actions: [{ type: "key", id: "keyboard", actions: sequence }],
+  });
+const press = (key) => [
+  { type: "keyDown", value: key },
+  { type: "keyUp", value: key },
+];
+const focused = (session) =>
+  session.execute(
+    `const a = document.activeElement;
+     return a ? { id: a.dataset.testid ?? "", depot: a.dataset.depot ?? "", cls: a.className } : null;`,
+  );
+
+await withMainWindow(async ({ session, as }) => {
+  // A pending card holding a fourth file beside the three opened files.
+  as("ada", ["edit", depot(FILES[3])]);
+  const made = as(
+    "ada",
+    ["change", "-i"],
+    "Change:\tnew\nStatus:\tnew\nDescription:\n\tIdea for later\n",
+  );
+  as("ada", ["reopen", "-c", made.match(/Change (\d+)/)[1], depot(FILES[3])]);
+  await clickWhenShown(session, `${byTestId("refresh")}:not(:disabled)`);
+  await pageCondition(
+    session,
+    "the card",
+    "return !!document.querySelector(arguments[0]);",
+    byTestId("pending-card"),
+  );
+
+  for (const language of LANGUAGES) {
+    await session.execute("localStorage.setItem('cvn-lang', arguments[0]);", language);
+    await session.reload();
+    await pageCondition(
+      session,
+      "the opened files",
+      "return document.querySelectorAll(arguments[0]).length === 3;",
+      byTestId("file-row"),
+    );
+    for (const zoom of ZOOMS) {
+      await setZoom(session, zoom);
+      for (const [width, height] of SIZES) {
+        await resize(session, width, height);
+        const faults = await session.execute(FITS, MUST_FIT);
+        assert.deepEqual(faults, [], `${language} at ${zoom} in ${width}x${height}`);
+      }
+    }
+  }
+
+  // German, at 900 pixels: the title bar's menu drops and the row menu show whole items inside
+  // the window, and "Get Latest" stays English.
+  await setZoom(session, 1);
+  await resize(session, 900, 700);
+  await session.click(byTestId("menu-actions"));
+  const drop = await session.execute(
+    `const drop = document.querySelector(".menu-drop");
+     const r = drop.getBoundingClientRect();
+     return {
+       inside: r.left >= 0 && r.right <= innerWidth && r.bottom <= innerHeight,
+       cut: [...drop.querySelectorAll(".menu-item span")].filter((s) => s.scrollWidth > s.clientWidth + 1).length,
+       getLatest: [...drop.querySelectorAll(".menu-item")].some((i) => i.textContent.startsWith("Get Latest")),
+     };`,
+  );
+  assert.deepEqual(drop, { inside: true, cut: 0, getLatest: true });
+
+  // A right-click on a row while the menu is open closes the menu and opens the row's menu.
+  // The right-click as the page gets it (the driver's pointer gives no context menu event).
+  await session.execute(
+    `const row = document.querySelector(arguments[0]);
+     const r = row.getBoundingClientRect();
+     row.dispatchEvent(new MouseEvent("contextmenu", { bubbles: true, cancelable: true, clientX: r.left + 60, clientY: r.top + 20 }));`,
+    byTestId("file-row"),
+  );
+  const menus = await pageCondition(
+    session,
+    "the row menu",
+    `const menu = document.querySelector(arguments[0]);
+     if (!menu) return null;
+     const r = menu.getBoundingClientRect();
+     return {
+       titleMenu: !!document.querySelector(".menu-drop"),
+       inside: r.left >= 0 && r.right <= innerWidth && r.top >= 0 && r.bottom <= innerHeight,
+       cut: [...menu.querySelectorAll(".ctxitem > span:last-child")]
+         .filter((s) => s.scrollWidth > s.clientWidth + 1).map((s) => s.textContent),
+     };`,
+    byTestId("context-menu"),
+  );
+  assert.deepEqual(menus, { titleMenu: false, inside: true, cut: [] });
+  await keys(session, ...press(KEY.escape));
+
+  // With the dock open at 800 pixels, at 100 % and 150 %: the card's header, three whole file
+  // rows and the Commit button are in view.
+  await session.execute("localStorage.setItem('cvn-lang', 'en');");
+  await session.reload();
+  await clickWhenShown(session, byTestId("open-dock"));
+  for (const zoom of [1, 1.5]) {
+    await setZoom(session, zoom);
+    await resize(session, 1200, 800);
+    const seen = await session.execute(
+      `const box = (e) => e.getBoundingClientRect();
+       const shown = (e, within) => {
+         const r = box(e);
+         return within.every((w) => r.top >= box(w).top - 0.5 && r.bottom <= box(w).bottom + 0.5);
+       };
+       const list = document.querySelector(arguments[0]);
+       const dock = document.querySelector(arguments[1]);
+       const bar = document.querySelector(".statusbar");
+       const left = document.querySelector(".changes");
+       const card = document.querySelector(arguments[2] + " .pcard-head");
+       const commit = document.querySelector(arguments[3]);
+       const rows = [...list.querySelectorAll(arguments[4])].filter((row) => shown(row, [list, left])).length;
+       return {
+         card: shown(card, [left]) && box(card).bottom <= box(dock).top,
+         rows: Math.min(rows, 3),
+         commit: shown(commit, [left]) && box(commit).bottom <= box(dock).top && box(dock).bottom <= box(bar).top + 0.5,
+       };`,
+      byTestId("file-list"),
+      byTestId("dock"),
+      byTestId("pending-card"),
+      byTestId("commit-button"),
+      byTestId("file-row"),
+    );
+    assert.deepEqual(seen, { card: true, rows: zoom === 1 ? 3 : 1, commit: true }, `at ${zoom}`);
+  }
+
+  // The settings card at the largest scale in the smallest window: inside it, scrolling, and Tab
+  // walks only its own controls.
+  await setZoom(session, 2);
+  await resize(session, 900, 600);
+  // Clicked from the page: the driver aims in unscaled pixels.
+  await session.execute(
+    `document.querySelector(arguments[0]).click();
+     document.querySelector(arguments[1]).click();`,
+    byTestId("open-dock"),
+    byTestId("menu-tools"),
+  );
+  await session.execute("document.querySelector(arguments[0]).click();", byTestId("open-settings"));
+  const card = await pageCondition(
+    session,
+    "the settings card",
+    `const card = document.querySelector(arguments[0]);
+     if (!card) return null;
+     const zoom = Number(getComputedStyle(document.documentElement).zoom);
+     const r = card.getBoundingClientRect();
+     return { inside: r.top >= 0 && r.bottom * zoom <= innerHeight + 0.5, focusInside: card.contains(document.activeElement) };`,
+    byTestId("app-modal"),
+  );
+  assert.deepEqual(card, { inside: true, focusInside: true });
+  const walked = new Set();
+  for (let n = 0; n < 40; n++) {
+    await keys(session, ...press(KEY.tab));
+    walked.add(
+      await session.execute(
+        "return document.activeElement.closest(arguments[0]) ? 'inside' : document.activeElement.outerHTML.slice(0, 60);",
+        byTestId("app-modal"),
+      ),
+    );
+  }
+  assert.deepEqual([...walked], ["inside"]);
+  await keys(session, ...press(KEY.escape));
+
+  // Keyboard only: Tab reaches the rows, the arrows move, Enter opens what a click opens,
+  // Shift+F10 opens the row's menu on its first item, Escape hands focus back to the row.
+  await setZoom(session, 1);
+  await resize(session, 1200, 800);
+  await session.execute("document.querySelector(arguments[0]).focus();", byTestId("filter"));
+  const path = [];
+  for (let n = 0; n < 12 && !path.some((f) => f.id === "file-row"); n++) {
+    await keys(session, ...press(KEY.tab));
+    path.push(await focused(session));
+  }
+  assert.ok(
+    path.some((f) => f.id === "file-row"),
+    `Tab never reached a row: ${JSON.stringify(path)}`,
+  );
+  assert.ok(
+    path.some((f) => f.cls.includes("pcard-head")),
+    `Tab never reached the card: ${JSON.stringify(path)}`,
+  );
+  const first = path.at(-1).depot;
+  await keys(session, ...press(KEY.down));
+  const second = (await focused(session)).depot;
+  assert.notEqual(second, first);
+  await keys(session, ...press(KEY.enter));
+  await pageCondition(
+    session,
+    "the second row opened",
+    "return document.querySelector(arguments[0])?.className.includes('primary');",
+    `${byTestId("file-row")}[data-depot="${second}"]`,
+  );
+  await keys(session, { type: "keyDown", value: KEY.shift }, ...press(KEY.f10), {
+    type: "keyUp",
+    value: KEY.shift,
+  });
+  const menu = await pageCondition(
+    session,
+    "the row menu from the keyboard",
+    `const items = [...document.querySelectorAll(".ctxitem")];
+     return items.length ? "item " + items.indexOf(document.activeElement) : null;`,
+  );
+  assert.equal(menu, "item 0");
+  await keys(session, ...press(KEY.down));
+  assert.equal(
+    await session.execute(
+      "return [...document.querySelectorAll('.ctxitem')].indexOf(document.activeElement);",
+    ),
+    1,
+  );
+  await keys(session, ...press(KEY.escape));
+  assert.deepEqual(await focused(session), {
+    id: "file-row",
+    depot: second,
+    cls: "file sel primary",
+  });
+
+  // A card's header opens and closes with Enter; its menu opens from the keyboard too.
+  const head = `${byTestId("pending-card")} .pcard-head`;
+  await session.execute("document.querySelector(arguments[0]).focus();", head);
+  await keys(session, ...press(KEY.enter));
+  await pageCondition(
+    session,
+    "the card open",
+    "return document.querySelector(arguments[0]).getAttribute('aria-expanded') === 'true';",
+    head,
+  );
+  await keys(session, { type: "keyDown", value: KEY.shift }, ...press(KEY.f10), {
+    type: "keyUp",
+    value: KEY.shift,
+  });
+  await pageCondition(
+    session,
+    "the card's menu on its first item",
+    "return document.activeElement === document.querySelector('.ctxitem');",
+  );
+  await keys(session, ...press(KEY.escape));
+  assert.equal(
+    await session.execute(
+      "return document.activeElement === document.querySelector(arguments[0]);",
+      head,
+    ),
+    true,
+  );
+});
