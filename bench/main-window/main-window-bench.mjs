@@ -151,9 +151,13 @@ await withStandinServer(async (server, home) => {
     return {
       program: figures[0].pss,
       all: figures.reduce((total, figure) => total + figure.pss, 0),
-      each: figures
-        .map((figure) => `${figure.name} ${mb(figure.pss)}`)
-        .join(", "),
+      // Short-lived p4 children show as 0 MB: counted, not named.
+      each: [
+        ...figures
+          .filter((f) => f.pss > 0)
+          .map((f) => `${f.name} ${mb(f.pss)}`),
+        `${figures.filter((f) => f.pss === 0).length} processes ending`,
+      ].join(", "),
     };
   };
   try {
