@@ -324,16 +324,16 @@ await withStandinServer(async (server, home) => {
       `PSS after the first refresh: program ${mb(first.program)}, all processes ${mb(first.all)}`,
     );
     console.log(
-      `  after each of 10 refreshes, program: ${pss
+      `  after each of 10 refreshes, program / all processes: ${pss
         .slice(0, 10)
-        .map((f) => mb(f.program))
+        .map((f) => `${mb(f.program)} / ${mb(f.all)}`)
         .join(", ")}`,
     );
     console.log(
-      `  after each of 3 workspace switches, program: ` +
+      `  after each of 3 workspace switches, program / all processes: ` +
         `${pss
           .slice(10)
-          .map((f) => mb(f.program))
+          .map((f) => `${mb(f.program)} / ${mb(f.all)}`)
           .join(", ")}`,
     );
     console.log(
