@@ -151,12 +151,12 @@ await withStandinServer(async (server, home) => {
     return {
       program: figures[0].pss,
       all: figures.reduce((total, figure) => total + figure.pss, 0),
-      // Short-lived p4 children show as 0 MB: counted, not named.
+      // The p4 runs under way hold under 1 MB each: counted, not named.
       each: [
         ...figures
-          .filter((f) => f.pss > 0)
+          .filter((f) => f.pss >= 1024)
           .map((f) => `${f.name} ${mb(f.pss)}`),
-        `${figures.filter((f) => f.pss === 0).length} processes ending`,
+        `${figures.filter((f) => f.pss < 1024).length} processes under 1 MB`,
       ].join(", "),
     };
   };
