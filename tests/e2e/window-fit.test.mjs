@@ -4,8 +4,8 @@
 // three file rows and the Commit button are in view; the settings card fits and keeps the focus;
 // rows, cards and their menus work from the keyboard.
 import assert from "node:assert/strict";
-import { byTestId, pageCondition } from "./page-screens.mjs";
-import { FILES, clickWhenShown, depot, withMainWindow } from "./main-window-fixture.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { FILES, clickWhenShown, depot, withMainWindow } from "./support/main-window-fixture.mjs";
 
 const LANGUAGES = ["en", "ru", "de", "fr", "es"];
 const ZOOMS = [0.5, 1, 1.5, 2];
