@@ -5,7 +5,7 @@
 // at the Connect screen and at an idle main window signed in to the stand-in server. Start-up is
 // exec to first paint (the splash) and the CPU all processes spent up to the Connect screen.
 import { spawn } from "node:child_process";
-import { chmodSync, readFileSync, readdirSync, writeFileSync } from "node:fs";
+import { chmodSync, readFileSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 
 const bin = resolve(process.argv[2] ?? "build/bin");
@@ -13,6 +13,7 @@ process.env.KEEP_BINARY = resolve(bin, "corvane-keep");
 process.env.MESA_SHADER_CACHE_DISABLE = "true";
 process.env.GSETTINGS_BACKEND = "memory";
 const { launch, privateHome } = await import("../../tests/e2e/keep-driver.mjs");
+const { processFigures, processTree } = await import("../process-figures.mjs");
 const { withStandinServer } = await import(
   "../../tests/e2e/standin-server.mjs"
 );
@@ -22,45 +23,6 @@ const { connectTo, nextScreen } = await import(
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 const idleMs = 4000;
-const ticksPerSecond = 100;
-
-// The process and all its descendants.
-function processTree(root) {
-  const parents = new Map();
-  for (const entry of readdirSync("/proc")) {
-    if (!/^\d+$/.test(entry)) continue;
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      parents.set(
-        Number(entry),
-        Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]),
-      );
-    } catch {
-      // ended meanwhile
-    }
-  }
-  const tree = [root];
-  for (let i = 0; i < tree.length; i++) {
-    for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
-  }
-  return tree;
-}
-
-function processFigures(pid) {
-  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
-  const kib = (name) =>
-    Number(rollup.match(new RegExp(`^${name}:\\s+(\\d+)`, "m"))?.[1] ?? 0);
-  const status = readFileSync(`/proc/${pid}/status`, "utf8");
-  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
-  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
-  return {
-    name: readFileSync(`/proc/${pid}/comm`, "utf8").trim(),
-    pss: kib("Pss"),
-    private: kib("Private_Clean") + kib("Private_Dirty"),
-    threads: Number(status.match(/^Threads:\s+(\d+)/m)[1]),
-    cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond,
-  };
-}
 
 const mb = (kib) => `${(kib / 1024).toFixed(0)} MB`;
 function report(label, root) {

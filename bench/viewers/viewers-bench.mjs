@@ -2,7 +2,9 @@
 // page's (only highlight.js or three.js, injected into the same web view) measured in the same run:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/viewers/viewers-bench.mjs build/bin
 // Figures: a 5 MB C++ file and the largest previewed one (800,000 bytes) shown highlighted, and a
-// 1-million-triangle GLB loaded and drawn (first frame). Medians of three runs.
+// 1-million-triangle GLB loaded and drawn (first frame), medians of three runs; the longest gap
+// between page frames while the largest file opens; the web process's memory while 30 models are
+// viewed one after another and after leaving the 3D view, beside what it held before the first.
 import { join, resolve } from "node:path";
 import { pathToFileURL } from "node:url";
 
@@ -17,6 +19,7 @@ const { signedIn, workspace } = await import("../../tests/e2e/signed-in.mjs");
 const { SAMPLE_CPP, setValue } = await import(
   "../../tests/e2e/file-view-screens.mjs"
 );
+const { processFigures, processTree } = await import("../process-figures.mjs");
 const { build } = await import(
   pathToFileURL(join(root, "ui/node_modules/vite/dist/node/index.js"))
 );
@@ -117,6 +120,8 @@ function gridGlb(columns, rows) {
   return Buffer.concat([header, body]);
 }
 
+const MODELS = 30;
+
 const median = (values) =>
   [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(0)} ms`;
@@ -124,11 +129,25 @@ const ms = (value) => `${value.toFixed(0)} ms`;
 // In the page: clicks the Changes row of `depot` and times until `done` (a selector) is painted.
 const APP = `
   const [depot, done] = args;
+  const row = '[data-testid="file-row"][data-depot="' + depot + '"]';
+  while (!document.querySelector(row)) await new Promise((next) => setTimeout(next, 2));
   const start = performance.now();
-  document.querySelector('[data-testid="file-row"][data-depot="' + depot + '"]').click();
+  document.querySelector(row).click();
   while (!document.querySelector(done)) await new Promise((next) => setTimeout(next, 2));
   await new Promise((next) => requestAnimationFrame(() => requestAnimationFrame(next)));
   return performance.now() - start;`;
+
+// Around a script of the page: the longest time between two frames while it runs.
+const longestGap = (script) => `
+  let last = performance.now(), longest = 0, sampling = true;
+  requestAnimationFrame(function tick(now) {
+    longest = Math.max(longest, now - last);
+    last = now;
+    if (sampling) requestAnimationFrame(tick);
+  });
+  await (async () => { ${script} })();
+  sampling = false;
+  return longest;`;
 
 // In the page, with only the bare libraries: read, highlight, insert and paint.
 const BARE_CODE = `
@@ -176,6 +195,9 @@ await withStandinServer(async (server, home) => {
     "Source/Tiny.cpp": "int tiny = 1;\n",
     "Art/million.glb": gridGlb(1000, 500),
   };
+  // Each model its own file, so none is a cached answer.
+  for (let i = 0; i < MODELS; i++)
+    files[`Art/model${i}.glb`] = gridGlb(500 + i, 200);
   ws.p4(
     "add",
     ...Object.entries(files).map(([path, bytes]) => ws.put(path, bytes)),
@@ -185,6 +207,13 @@ await withStandinServer(async (server, home) => {
   try {
     await session.execute(bareScript);
     const run = async (script, ...args) => {
+      // The list shows the file's row once the filter names it.
+      if (args[0]?.startsWith("//"))
+        await setValue(
+          session,
+          '[data-testid="filter"]',
+          args[0].slice(args[0].lastIndexOf("/") + 1),
+        );
       const outcome = await session.run(script, ...args);
       if (outcome.rejected) throw new Error(outcome.rejected);
       return outcome.value;
@@ -207,7 +236,6 @@ await withStandinServer(async (server, home) => {
       for (let i = 0; i < 3; i++) times.push(await run(script, depot));
       return median(times);
     };
-    await setValue(session, '[data-testid="filter"]', "//depot/");
     await run(
       APP,
       "//depot/Source/Tiny.cpp",
@@ -215,6 +243,37 @@ await withStandinServer(async (server, home) => {
     );
 
     const view = (depot) => `[data-testid="file-view"][data-depot="${depot}"]`;
+    // First, in a fresh page: thirty models one after another, then back to a code file.
+    const webProcess = processTree(session.program.child.pid)
+      .map((pid) => ({ pid, ...processFigures(pid) }))
+      .find((figure) => figure.name.startsWith("WebKitWebProc"));
+    const pss = () => processFigures(webProcess.pid).pss;
+    await run(
+      APP,
+      "//depot/Source/Tiny.cpp",
+      `${view("//depot/Source/Tiny.cpp")} .code-body`,
+    );
+    await new Promise((next) => setTimeout(next, 3000));
+    const before = pss();
+    let peak = before;
+    const sampler = setInterval(() => (peak = Math.max(peak, pss())), 100);
+    for (let i = 0; i < MODELS; i++) {
+      await run(
+        APP,
+        `//depot/Art/model${i}.glb`,
+        `${view(`//depot/Art/model${i}.glb`)} [data-testid="model-stats"][data-state="ok"]`,
+      );
+    }
+    clearInterval(sampler);
+    await run(
+      APP,
+      "//depot/Source/Tiny.cpp",
+      `${view("//depot/Source/Tiny.cpp")} .code-body`,
+    );
+    const left = pss();
+    await new Promise((next) => setTimeout(next, 30_000));
+    const settled = pss();
+
     const big = await appRuns(
       "//depot/Source/Big.cpp",
       `${view("//depot/Source/Big.cpp")} .viewer-msg`,
@@ -231,7 +290,24 @@ await withStandinServer(async (server, home) => {
     );
     const modelBare = await bareRuns(BARE_MODEL, "//depot/Art/million.glb");
 
+    const preview = `${view("//depot/Source/Preview.cpp")} .code-body .hljs-keyword`;
+    await run(
+      APP,
+      "//depot/Source/Tiny.cpp",
+      `${view("//depot/Source/Tiny.cpp")} .code-body`,
+    );
+    const gap = await run(
+      longestGap(APP),
+      "//depot/Source/Preview.cpp",
+      preview,
+    );
+    const gapBare = await run(
+      longestGap(BARE_CODE),
+      "//depot/Source/Preview.cpp",
+    );
+
     const bytes = (path) => Buffer.byteLength(files[path]).toLocaleString("en");
+    const mb = (kib) => `${(kib / 1024).toFixed(0)} MB`;
     console.log(
       `5 MB C++ file (${bytes("Source/Big.cpp")} bytes), click to shown:`,
     );
@@ -250,6 +326,19 @@ await withStandinServer(async (server, home) => {
     );
     console.log(
       `  model viewer: ${ms(model)}; bare three.js: ${ms(modelBare)}; ratio ${(model / modelBare).toFixed(2)}`,
+    );
+    console.log(
+      "longest gap between page frames while the largest previewed file opens:",
+    );
+    console.log(
+      `  code view: ${ms(gap)} (target <= 100 ms); bare highlight.js in the page: ${ms(gapBare)}`,
+    );
+    console.log(
+      `web process PSS, ${MODELS} models of 200,000 triangles viewed one after another:`,
+    );
+    console.log(
+      `  before: ${mb(before)}; peak while viewing: ${mb(peak)} (target <= 600 MB); ` +
+        `on leaving: ${mb(left)}; 30 s later: ${mb(settled)} (target <= before + 150 MB)`,
     );
   } finally {
     await session.end();

@@ -16,6 +16,9 @@ namespace {
 constexpr const char* message_handler = "keep";
 constexpr std::string_view bytes_prefix = "/bytes/";
 constexpr std::string_view refused_text = "Refused: not the page of window \"main\"";
+// From this size on a JSON answer travels as bytes that the page fetches and parses itself: a
+// script message's text is converted and copied several times on its way, bytes are not.
+constexpr std::size_t fetched_json_size = 256 * 1024;
 
 SchemeResponse scheme_error(int status, std::string_view text) {
   SchemeResponse response;
@@ -126,21 +129,27 @@ void IpcChannel::register_channel(WebKitWebContext* web_context,
 std::string IpcChannel::reply_text(CommandResult result) {
   switch (result.kind) {
     case CommandResult::Kind::json:
-      return "{\"value\":" + result.body + "}";
-    case CommandResult::Kind::bytes: {
-      std::string id = random_token();
-      byte_answers_[id] = std::move(result.body);
-      return "{\"bytes\":\"" + id + "\"}";
-    }
+      if (result.body.size() < fetched_json_size) return "{\"value\":" + result.body + "}";
+      return "{\"json\":\"" + keep_byte_answer(std::move(result.body)) + "\"}";
+    case CommandResult::Kind::bytes:
+      return "{\"bytes\":\"" + keep_byte_answer(std::move(result.body)) + "\"}";
     case CommandResult::Kind::error:
       break;
   }
   return "{\"error\":" + json_string(result.body) + "}";
 }
 
+std::string IpcChannel::keep_byte_answer(std::string body) {
+  std::string id = random_token();
+  byte_answers_[id] = std::move(body);
+  return id;
+}
+
 void IpcChannel::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
   auto held = std::make_shared<HeldReply>(reply, jsc_value_get_context(message));
-  const Reply answer = [this, held](CommandResult result) { held->send(reply_text(result)); };
+  const Reply answer = [this, held](CommandResult result) {
+    held->send(reply_text(std::move(result)));
+  };
 
   nlohmann::json call;
   if (jsc_value_is_string(message)) {

@@ -75,12 +75,14 @@ await withStandinServer(async (server, home) => {
       `return [...document.querySelectorAll('[data-testid="blame-row"]')]
          .map((row) => [...row.children].map((cell) => cell.textContent));`,
     );
-    // With -u the server puts the date before each line's text; it stays with the code.
-    const dated = (text) => new RegExp(`^\\d{4}/\\d{2}/\\d{2} ${text}$`);
+    // With -u the server puts the date before each line's text: it gets its own column.
+    const day = /^\d{4}\/\d{2}\/\d{2}$/;
     assert.deepEqual(blame[0].slice(0, 2), [`#${walks}`, "ada"]);
-    assert.match(blame[0][2], dated("int hp = 2;"));
+    assert.match(blame[0][2], day);
+    assert.equal(blame[0][3], "int hp = 2;");
     assert.deepEqual(blame[1].slice(0, 2), [`#${added}`, "ada"]);
-    assert.match(blame[1][2], dated("int mp = 0;"));
+    assert.match(blame[1][2], day);
+    assert.equal(blame[1][3], "int mp = 0;");
     await session.click(byTestId("dialog-close"));
 
     // Undo asks first, then a new change that reverses it heads the list.

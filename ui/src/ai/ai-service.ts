@@ -1,6 +1,7 @@
 // One chat-completion request to the AI service, straight from the page.
 import { currentLanguage } from "../shared/language";
 import { NativeApi } from "../shared/native-api";
+import { translate } from "../shared/translate";
 
 export const AI_MODEL = "openai/gpt-4o-mini";
 
@@ -38,10 +39,20 @@ export interface ChatRequest {
   message: string;
 }
 
+const NO_KEY = "No OpenRouter API key baked into this build";
+
+/** A failed request as the user reads it: a missing key sends them to where a key is set. */
+export function aiFailureText(error: unknown): string {
+  const text = String(error);
+  return text.includes(NO_KEY)
+    ? translate("Set an OpenRouter API key in Settings → AI first.")
+    : text;
+}
+
 /** The trimmed reply; no time limit, no retry. */
 export async function chatCompletion(request: ChatRequest): Promise<string> {
   const key = await loadAiKey();
-  if (!key) throw new Error("No OpenRouter API key baked into this build");
+  if (!key) throw new Error(NO_KEY);
   // The key order of the body is part of the request.
   const body = {
     model: AI_MODEL,

@@ -242,7 +242,7 @@ describe("file summary", () => {
     expect(cachedSummary("//g/Src/Hero.cpp")).toBeUndefined();
   });
 
-  test("a binary file is refused; a missing key reads as a page error", async () => {
+  test("a binary file is refused; a missing key points to Settings → AI", async () => {
     shell.answer("read_depot", () => Promise.resolve(new Uint8Array([80, 75, 0, 3]).buffer));
     view = render(<Harness record={WORKSPACE} />);
     click(view.get("ai-summary"));
@@ -253,7 +253,7 @@ describe("file summary", () => {
     click(view.get("ai-summary"));
     await settle();
     expect(toast).toHaveBeenLastCalledWith(
-      "Error: No OpenRouter API key baked into this build",
+      "Set an OpenRouter API key in Settings → AI first.",
       true,
     );
     expect(fetchMock).not.toHaveBeenCalled();

@@ -2,6 +2,7 @@
 import { useCallback, useState } from "react";
 import type { FileRecord } from "../shared/file-record";
 import { translate } from "../shared/translate";
+import { aiFailureText } from "./ai-service";
 import { draftCommitMessage } from "./commit-draft";
 
 export interface AiDraftInputs {
@@ -30,15 +31,7 @@ export function useAiDraft(inputs: AiDraftInputs): { drafting: boolean; draftWit
           if (description) setBodyDraft(description);
           showToast(translate("AI drafted a commit message — review & edit before committing."));
         },
-        (error: unknown) => {
-          const text = String(error);
-          showToast(
-            text.includes("No OpenRouter API key")
-              ? translate("Set an OpenRouter API key in Settings → AI first.")
-              : text,
-            true,
-          );
-        },
+        (error: unknown) => showToast(aiFailureText(error), true),
       )
       .finally(() => setDrafting(false));
   }, [files, setSummaryDraft, setBodyDraft, showToast]);

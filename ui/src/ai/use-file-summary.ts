@@ -3,6 +3,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { FileRecord } from "../shared/file-record";
 import { readRecordBytes } from "../shared/native-api";
 import { splitPath } from "../shared/paths";
+import { aiFailureText } from "./ai-service";
 import { explainFile } from "./explain-file";
 import { cachedSummary, forgetSummary, storeSummary, summaryKey } from "./summary-cache";
 
@@ -57,7 +58,7 @@ export function useFileSummary(
           setSummary(text);
         },
         (error: unknown) => {
-          if (current()) showToast(String(error), true);
+          if (current()) showToast(aiFailureText(error), true);
         },
       )
       .finally(() => {

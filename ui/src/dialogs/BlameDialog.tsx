@@ -1,4 +1,4 @@
-// Who last changed each line of a file: changelist and user beside the code.
+// Who last changed each line of a file: changelist, user and day beside the code.
 import { useEffect, useMemo, useRef, useState } from "react";
 import { failureText } from "../shared/failure-text";
 import { Icon } from "../shared/icons";
@@ -55,6 +55,7 @@ export function BlameDialog({ spec, name, onClose, onFlash }: BlameDialogProps) 
             <div key={line.n} className="blame-row" data-testid="blame-row">
               <span className="bl-cl">{line.cl && `#${line.cl}`}</span>
               <span className="bl-user">{line.user}</span>
+              <span className="bl-date">{line.date}</span>
               <span className="bl-code">{line.code || " "}</span>
             </div>
           ))

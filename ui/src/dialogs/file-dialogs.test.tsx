@@ -24,19 +24,25 @@ const rows = (selector: string) => [...view!.container.querySelectorAll(selector
 
 describe("blame", () => {
   test.each([
-    ["12: alice int a;", "12", "alice", "int a;"],
-    ["12:alice   spaced", "12", "alice", "  spaced"],
-    ["7: bob", "7", "bob", ""],
-    ["no change here", "", "", "no change here"],
-    ["12: alice text\r", "", "", "12: alice text\r"],
-    ["… (truncated)", "", "", "… (truncated)"],
-    ["", "", "", ""],
-  ])("%j gives #%s, %j, %j", (line, cl, user, code) => {
-    expect(blameLines(line)[0]).toEqual({ n: 1, cl, user, code });
+    ["12: alice 2026/12/18 #include <a>", "12", "alice", "2026/12/18", "#include <a>"],
+    ["12: alice 2026/12/18   indented", "12", "alice", "2026/12/18", "  indented"],
+    ["12: alice 2026/12/18", "12", "alice", "2026/12/18", ""],
+    ["12: alice 2026/12/18x", "12", "alice", "", "2026/12/18x"],
+    ["12: alice int a;", "12", "alice", "", "int a;"],
+    ["12:alice   spaced", "12", "alice", "", "  spaced"],
+    ["7: bob", "7", "bob", "", ""],
+    ["no change here", "", "", "", "no change here"],
+    ["12: alice text\r", "", "", "", "12: alice text\r"],
+    ["… (truncated)", "", "", "", "… (truncated)"],
+    ["", "", "", "", ""],
+  ])("%j gives #%s, %j, %j, %j", (line, cl, user, date, code) => {
+    expect(blameLines(line)[0]).toEqual({ n: 1, cl, user, date, code });
   });
 
   test("rows show the columns; a failure toasts and leaves one empty row", async () => {
-    shell.answer("p4_annotate", () => Promise.resolve("3: alice int a;\n\n4: bob b"));
+    shell.answer("p4_annotate", () =>
+      Promise.resolve("3: alice 2026/12/18 int a;\n\n4: bob 2026/11/02 b"),
+    );
     const onFlash = vi.fn();
     view = render(
       <BlameDialog spec="//d/a.cpp#2" name="a.cpp" onClose={vi.fn()} onFlash={onFlash} />,
@@ -46,9 +52,9 @@ describe("blame", () => {
     expect(
       rows(".blame-row").map((row) => [...row.children].map((cell) => cell.textContent)),
     ).toEqual([
-      ["#3", "alice", "int a;"],
-      ["", "", " "],
-      ["#4", "bob", "b"],
+      ["#3", "alice", "2026/12/18", "int a;"],
+      ["", "", "", " "],
+      ["#4", "bob", "2026/11/02", "b"],
     ]);
     shell.answer("p4_annotate", () => Promise.reject("no such file"));
     act(() =>
@@ -198,6 +204,7 @@ describe("SearchDialog", () => {
     act(() => vi.advanceTimersByTime(250));
     expect(searches().length).toBe(2);
     expect(searches()[1].args.query).toBe("her");
+    await settle();
   });
 
   test("an answer for an older query that arrives last is ignored; a failure reads as no matches", async () => {

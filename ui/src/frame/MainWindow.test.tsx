@@ -24,10 +24,10 @@ const THREE = [
   { depotFile: "//depot/Game/C.txt", action: "edit" },
 ];
 
-beforeEach(() => {
+beforeEach(async () => {
   vi.useFakeTimers();
   server = { opened: [...THREE], changes: [] };
-  ({ view, shell, props } = mountMainWindow(server));
+  ({ view, shell, props } = await mountMainWindow(server));
 });
 
 afterEach(() => {
@@ -118,6 +118,18 @@ describe("refresh", () => {
     expect(view.get("toast").className).toContain("err");
     expect(toast()).toBe("Connect to server failed");
   });
+});
+
+test("the filter takes each key at once, also when it shows another file in the view", async () => {
+  const filter = view.get("filter") as HTMLInputElement;
+  // Row 0 is viewed; each text puts another file in that row, or none.
+  for (const text of ["B.uasset", "B.uasset x", "A.cpp"]) {
+    type(filter, text);
+    expect(filter.value).toBe(text);
+  }
+  expect(rows(view)).toEqual([THREE[0].depotFile]);
+  // The texts of the files viewed meanwhile.
+  await settle();
 });
 
 describe("commit and pending changelists", () => {
@@ -288,6 +300,30 @@ describe("toasts and dropped files", () => {
   });
 });
 
+describe("resolve", () => {
+  test("a merge that leaves the file in conflict shows p4's answer; resolving the last says so", async () => {
+    const conflict = { depotFile: "//depot/Game/A.cpp" };
+    shell.answer("p4_resolve_list", () => Promise.resolve([conflict]));
+    await settle();
+    click(view.get("refresh"));
+    await settle();
+    click(view.get("conflict-banner"));
+    const skipped =
+      "//ws/Game/A.cpp - merging //depot/Game/A.cpp#2\n//ws/Game/A.cpp - resolve skipped.";
+    shell.answer("p4_resolve_file", () => Promise.resolve(`${skipped}\n`));
+    click(view.get("resolve-am"));
+    await settle();
+    expect(callsOf(shell, "p4_resolve_file")).toEqual([{ file: "//depot/Game/A.cpp", mode: "am" }]);
+    expect(toast()).toBe(skipped);
+    expect(view.find("resolve-dialog")).not.toBeNull();
+    shell.answer("p4_resolve_list", () => Promise.resolve([]));
+    click(view.get("resolve-at"));
+    await settle();
+    expect(toast()).toBe("All conflicts resolved.");
+    expect(view.find("resolve-dialog")).toBeNull();
+  });
+});
+
 describe("file menu", () => {
   test("a binary file has no editor or blame items; Move to lists the pending changelists", async () => {
     server.changes = [{ change: "8", desc: "x" }];
@@ -309,6 +345,8 @@ describe("file menu", () => {
       "Open in Explorer",
       "Copy path",
     ]);
+    // The thumbnail the refresh asked for again.
+    await settle();
   });
 });
 

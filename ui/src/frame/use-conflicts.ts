@@ -4,6 +4,7 @@ import type { FileRecord } from "../shared/file-record";
 import { NativeApi } from "../shared/native-api";
 import { translate } from "../shared/translate";
 import { failureText } from "../shared/failure-text";
+import { conflictPath } from "../dialogs/ResolveDialog";
 
 export interface ConflictsInput {
   setConflicts: (conflicts: FileRecord[]) => void;
@@ -19,12 +20,15 @@ export function useConflicts(input: ConflictsInput) {
   const resolveConflicts = useCallback(async (mode: string, file = "") => {
     const { setConflicts, showToast, refresh } = live.current;
     try {
-      await NativeApi.resolveFile(file, mode);
+      const answer = await NativeApi.resolveFile(file, mode);
       const left = await NativeApi.resolveList();
       setConflicts(left);
       if (left.length === 0) {
         setResolveOpen(false);
         showToast(translate("All conflicts resolved."));
+      } else if (answer?.trim() && left.some((r) => !file || conflictPath(r) === file)) {
+        // A merge p4 could not make leaves the file in conflict: its answer says why.
+        showToast(answer.trim(), true);
       }
     } catch (error) {
       showToast(failureText(error), true);

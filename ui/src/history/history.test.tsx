@@ -249,6 +249,9 @@ describe("history actions", () => {
   test("undo asks with the translated empty description, then undoes, reloads and refreshes", async () => {
     const askConfirm = vi.fn(() => Promise.resolve(true));
     const { state, services } = mountHistory({ askConfirm });
+    shell.answer("p4_undo_change", () =>
+      Promise.resolve("Submitting change 13.\nChange 13 submitted."),
+    );
     shell.answer("p4_history", () => Promise.resolve([record("13"), record("12")]));
     await act(() => state.current.undoChangelist(record("12", "  ")));
     expect(askConfirm).toHaveBeenCalledWith({
@@ -275,6 +278,18 @@ describe("history actions", () => {
     await act(() => state.current.undoChangelist(record("1x")));
     expect(shell.calls.map((call) => call.command)).toEqual(["p4_undo_change"]);
     expect(services.showToast).toHaveBeenCalledWith("Invalid changelist number: 1x", true);
+    expect(services.setBusy).toHaveBeenLastCalledWith(false);
+    expect(services.refresh).not.toHaveBeenCalled();
+  });
+
+  test("an undo that opened nothing shows the native answer, not a success, and reloads nothing", async () => {
+    const { state, services } = mountHistory({ askConfirm: () => Promise.resolve(true) });
+    const refused = "//depot/a.cpp - can't undo (already opened for edit)";
+    shell.answer("p4_undo_change", () => Promise.resolve(`${refused}\n`));
+    await act(() => state.current.undoChangelist(record("12")));
+    expect(services.showToast).toHaveBeenCalledTimes(1);
+    expect(services.showToast).toHaveBeenCalledWith(refused, true);
+    expect(shell.calls.map((call) => call.command)).toEqual(["p4_undo_change"]);
     expect(services.setBusy).toHaveBeenLastCalledWith(false);
     expect(services.refresh).not.toHaveBeenCalled();
   });
@@ -312,7 +327,7 @@ describe("history split", () => {
     );
   }
 
-  test("the detail fills the side until a file opens; the splitter then sets and keeps its width", () => {
+  test("the detail fills the side until a file opens; the splitter then sets and keeps its width", async () => {
     view = render(<Split />);
     expect(view.get("history-split").className).toBe("histsplit solo");
     click(view.get("open-file"));
@@ -333,5 +348,7 @@ describe("history split", () => {
     pointer("mousemove", 100);
     expect(view.get("history-detail").style.width).toBe("270px");
     expect(localStorage.getItem("cvn-hist-w")).toBe("270");
+    // The opened file's text.
+    await settle();
   });
 });

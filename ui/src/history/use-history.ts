@@ -7,6 +7,9 @@ import { NativeApi } from "../shared/native-api";
 import { translate } from "../shared/translate";
 import { loadHistoryWidth, saveHistoryWidth } from "./history-width";
 
+/** The last line of a submit that went through ("Change 7 submitted.", "… and submitted."). */
+const SUBMITTED = /submitted\.$/m;
+
 export type HistoryServices = Pick<
   FrameServices,
   "workingFolder" | "setBusy" | "showToast" | "askConfirm" | "refresh"
@@ -82,10 +85,16 @@ export function useHistory(services: HistoryServices) {
       });
       if (!confirmed) return;
       setBusy(true);
+      let refusal = "";
       try {
-        await NativeApi.undoChange(n);
+        const answer = (await NativeApi.undoChange(n)) ?? "";
+        // An undo that opened nothing submits nothing: the answer is then undo's own reason.
+        if (!SUBMITTED.test(answer)) refusal = answer.trim();
       } catch (reason) {
-        showToast(failureText(reason), true);
+        refusal = failureText(reason);
+      }
+      if (refusal) {
+        showToast(refusal, true);
         setBusy(false);
         return;
       }

@@ -14,6 +14,7 @@ import {
   PREVIEW_LIMIT,
   decodeText,
   editableText,
+  hasHunk,
   highlightLanguage,
   isBinary,
   lineCount,
@@ -148,7 +149,7 @@ export function CodeView({ file, onFlash }: CodeViewProps) {
     body = <div className="viewer-msg err">{content.error}</div>;
   } else if (content.state === "too-large") {
     body = <div className="viewer-msg">{translate("File is too large to preview.")}</div>;
-  } else if (diff !== null && diff.trim() !== "" && action.includes("edit")) {
+  } else if (diff !== null && hasHunk(diff) && action.includes("edit")) {
     body = (
       <>
         <div className="codebar">

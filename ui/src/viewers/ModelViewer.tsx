@@ -1,14 +1,14 @@
 // A 3D model in the file view: loaded from its bytes, framed on a shadow floor, orbit, zoom and pan,
 // with its triangle, vertex, mesh and material counts.
 import "./viewers.css";
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { Icon } from "../shared/icons";
 import { NativeApi } from "../shared/native-api";
 import { translate } from "../shared/translate";
 import { MetaRow } from "./MetaRow";
 import { modelExtension, parseModel } from "./model-formats";
 import { createModelScene, type SceneHandle } from "./model-scene";
-import { groupedCount, NO_STATS, type ModelStats } from "./model-stats";
+import { disposeObject, groupedCount, NO_STATS, type ModelStats } from "./model-stats";
 
 export interface ModelViewerProps {
   depot: string;
@@ -20,10 +20,30 @@ export interface ModelViewerProps {
 
 type Status = { state: "loading" } | { state: "ok" } | { state: "error"; message: string };
 
+/** What the viewer shows for one input; a change of input shows "loading" from its first frame. */
+interface Shown {
+  input: unknown[];
+  status: Status;
+  stats: ModelStats;
+}
+
+const LOADING: Status = { state: "loading" };
+
+/** Resolves after the next frame is painted, so "loading" shows before a long parse holds the page. */
+function afterPaint(): Promise<void> {
+  return new Promise((resume) => requestAnimationFrame(() => setTimeout(resume)));
+}
+
 export function ModelViewer({ depot, name, spec, bytes, forceExt }: ModelViewerProps) {
   const stageRef = useRef<HTMLDivElement>(null);
-  const [status, setStatus] = useState<Status>({ state: "loading" });
-  const [stats, setStats] = useState<ModelStats>(NO_STATS);
+  const input = useMemo(
+    () => [depot, name, spec, bytes, forceExt],
+    [depot, name, spec, bytes, forceExt],
+  );
+  const [shown, setShown] = useState<Shown | null>(null);
+  const current = shown?.input === input ? shown : null;
+  const status = current?.status ?? LOADING;
+  const stats = current?.stats ?? NO_STATS;
   const [wireframe, setWireframe] = useState(false);
   const [grid, setGrid] = useState(true);
   const [handle, setHandle] = useState<SceneHandle | null>(null);
@@ -34,10 +54,13 @@ export function ModelViewer({ depot, name, spec, bytes, forceExt }: ModelViewerP
     const container = stageRef.current;
     if (!container) return;
     let cancelled = false;
-    setStatus({ state: "loading" });
-    setStats(NO_STATS);
     const fail = (reason: unknown) => {
-      if (!cancelled) setStatus({ state: "error", message: messageOf(reason) });
+      if (!cancelled)
+        setShown({
+          input,
+          status: { state: "error", message: messageOf(reason) },
+          stats: NO_STATS,
+        });
     };
     // The bytes are asked for first, so the native read runs while the stage is being built.
     const reading = bytes
@@ -55,14 +78,18 @@ export function ModelViewer({ depot, name, spec, bytes, forceExt }: ModelViewerP
     } catch (reason) {
       fail(reason);
     }
-    const load = async (shown: NonNullable<typeof scene>) => {
+    const load = async (stage: NonNullable<typeof scene>) => {
       const data = await reading;
+      await afterPaint();
       if (cancelled) return;
       const model = await parseModel(data ?? new ArrayBuffer(0), modelExtension(name, forceExt));
-      if (cancelled) return;
-      setStats(shown.show(model, toggles.current.wireframe, toggles.current.grid));
-      setHandle(shown);
-      setStatus({ state: "ok" });
+      if (cancelled) {
+        disposeObject(model);
+        return;
+      }
+      const counts = stage.show(model, toggles.current.wireframe, toggles.current.grid);
+      setShown({ input, status: { state: "ok" }, stats: counts });
+      setHandle(stage);
     };
     if (scene) load(scene).catch(fail);
     else reading.catch(() => undefined); // the stage failed: its error is the one shown
@@ -72,7 +99,7 @@ export function ModelViewer({ depot, name, spec, bytes, forceExt }: ModelViewerP
       scene?.dispose();
       setHandle(null);
     };
-  }, [depot, name, spec, bytes, forceExt]);
+  }, [input, depot, name, spec, bytes, forceExt]);
 
   const dot = name.lastIndexOf(".");
   const ok = status.state === "ok";

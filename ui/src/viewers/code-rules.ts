@@ -43,9 +43,13 @@ export function isBinary(bytes: Uint8Array): boolean {
   return bytes.subarray(0, BINARY_PROBE).includes(0);
 }
 
+/** The text's lines; a final line break ends the last line, it starts none. */
+export function textLines(text: string): string[] {
+  return text === "" ? [] : text.replace(/\n$/, "").split("\n");
+}
+
 export function lineCount(text: string): number {
-  if (text === "") return 0;
-  return text.replace(/\n$/, "").split("\n").length;
+  return textLines(text).length;
 }
 
 /** A file's text and what a save must put back so that only the user's edits change it. */
@@ -86,6 +90,11 @@ export function textToSave(buffer: string, decoded: DecodedText): string {
 }
 
 export type DiffLineKind = "hunk" | "add" | "del" | "plain";
+
+/** A diff with no hunk (only its header, as for a file opened and not changed) shows no change. */
+export function hasHunk(diff: string): boolean {
+  return /^@@/m.test(diff);
+}
 
 export function diffLineKind(line: string): DiffLineKind {
   if (line.startsWith("@@")) return "hunk";

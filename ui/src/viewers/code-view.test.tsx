@@ -14,10 +14,18 @@ import {
 } from "./code-rules";
 import { CodeView } from "./CodeView";
 import { FileView, revisionText } from "./FileView";
-import { highlightHtml } from "./highlight";
+import { highlightHtml, htmlLines } from "./highlight";
 import { confirmDiscardEdits } from "./unsaved-edits";
 
 const utf8 = (text: string) => new TextEncoder().encode(text);
+
+// The worker's answer, when a test gives one; else the page has no worker and the text stays plain.
+const worker = vi.hoisted(() => ({
+  answer: null as null | ((text: string, language: string) => Promise<string[]>),
+}));
+vi.mock("./highlighter", () => ({
+  highlightInWorker: (text: string, language: string) => worker.answer?.(text, language) ?? null,
+}));
 
 describe("code rules", () => {
   test.each([
@@ -81,6 +89,23 @@ describe("code rules", () => {
     expect(diffLineKind(line)).toBe(kind);
   });
 
+  test("highlighted HTML cut into lines keeps each line whole", () => {
+    const html = highlightHtml("/* one\ntwo */ int a;\nint b;", "cpp");
+    const lines = htmlLines(html);
+    expect(lines).toHaveLength(3);
+    for (const line of lines) {
+      const holder = document.createElement("div");
+      holder.innerHTML = line;
+      expect(holder.innerHTML).toBe(line); // balanced: nothing closed or opened by the parser
+    }
+    expect(lines[1]).toMatch(/^<span class="hljs-comment">two \*\/<\/span>/);
+    expect(lines.map((line) => line.replace(/<[^>]*>/g, ""))).toEqual([
+      "/* one",
+      "two */ int a;",
+      "int b;",
+    ]);
+  });
+
   test("text without a language is escaped, never taken as markup", () => {
     expect(highlightHtml("<img src=x onerror=alert(1)>&", "")).toBe(
       "&lt;img src=x onerror=alert(1)&gt;&amp;",
@@ -120,6 +145,43 @@ async function show(file: FileRecord, bytes: Uint8Array, diff = "") {
 const find = (testId: string) => view!.find(testId);
 const text = () => view!.container.textContent ?? "";
 
+describe("CodeView of a long file", () => {
+  const LONG = Array.from({ length: 5000 }, (_, i) => `int a${i + 1};`).join("\n");
+  const shownLines = () => view!.container.querySelector(".code-body")!.textContent!.split("\n");
+  const numbers = () => view!.container.querySelector(".code-gutter")!.textContent!.split("\n");
+
+  test("only the lines in view and a margin are in the document, as the view scrolls", async () => {
+    await show(working("//depot/long.cpp"), utf8(LONG));
+    expect(shownLines()).toHaveLength(140);
+    expect(numbers()[0]).toBe("1");
+    const scroller = view!.container.querySelector(".code") as HTMLElement;
+    expect(scroller.querySelector("pre")!.style.paddingBottom).toBe(`${10 + 4860 * 19}px`);
+    scroller.scrollTop = 1000 * 19;
+    act(() => void scroller.dispatchEvent(new Event("scroll")));
+    expect(numbers()[0]).toBe("941");
+    expect(shownLines()[0]).toBe("int a941;");
+    expect(scroller.querySelector("pre")!.style.paddingTop).toBe(`${10 + 940 * 19}px`);
+  });
+
+  test("the text shows plain at once and highlighted when the worker answers", async () => {
+    let answer = (_: string[]) => {};
+    worker.answer = (text, language) => {
+      expect(language).toBe("cpp");
+      return new Promise(
+        (resolve) => (answer = () => resolve(htmlLines(highlightHtml(text, language)))),
+      );
+    };
+    await show(working("//depot/long.cpp"), utf8(LONG));
+    const body = () => view!.container.querySelector(".code-body")!;
+    expect(body().querySelector(".hljs-type")).toBeNull();
+    expect(shownLines()[0]).toBe("int a1;");
+    await act(async () => answer([]));
+    expect(body().querySelector(".hljs-type")!.textContent).toBe("int");
+    expect(shownLines()[0]).toBe("int a1;");
+    worker.answer = null;
+  });
+});
+
 describe("CodeView", () => {
   test.each([
     [800_000, false],
@@ -147,21 +209,26 @@ describe("CodeView", () => {
     );
   });
 
+  const HUNK = "--- a\n+++ b\n@@ -1 +1 @@\n-x\n+y";
+  const UNCHANGED = "==== //depot/a.cpp#3 - /ws/a.cpp ====\n";
   test.each([
-    ["edit", true],
-    ["integrate", false],
-  ])("a file opened for %s with a diff shows the diff view: %s", async (action, diffView) => {
-    await show(
-      working("//depot/a.cpp", action),
-      utf8("int a;\n"),
-      "--- a\n+++ b\n@@ -1 +1 @@\n-x\n+y",
-    );
-    expect(view!.container.querySelector(".diff") !== null).toBe(diffView);
-    if (diffView) {
-      const kinds = [...view!.container.querySelectorAll(".dl")].map((row) => row.className);
-      expect(kinds).toEqual(["dl", "dl", "dl hunk", "dl del", "dl add"]);
-    }
-  });
+    ["edit", HUNK, true],
+    ["integrate", HUNK, false],
+    ["edit", UNCHANGED, false],
+  ])(
+    "a file opened for %s with the diff %j shows the diff view: %s",
+    async (action, diff, diffView) => {
+      await show(working("//depot/a.cpp", action), utf8("int a;\n"), diff);
+      expect(view!.container.querySelector(".diff") !== null).toBe(diffView);
+      // Without the diff the file's own text shows.
+      if (!diffView)
+        expect(view!.container.querySelector(".code-body")!.textContent).toBe("int a;");
+      if (diffView) {
+        const kinds = [...view!.container.querySelectorAll(".dl")].map((row) => row.className);
+        expect(kinds).toEqual(["dl", "dl", "dl hunk", "dl del", "dl add"]);
+      }
+    },
+  );
 
   test("a stored revision is printed, never diffed, and offers no Edit", async () => {
     await show({ ...working("//depot/a.cpp"), _spec: "//depot/a.cpp#2" }, utf8("int a;\n"));

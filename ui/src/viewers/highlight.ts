@@ -1,4 +1,4 @@
-// highlight.js with only the grammars the code view uses.
+// highlight.js with only the grammars the code view uses; it runs in the highlight worker.
 import hljs from "highlight.js/lib/core";
 import cpp from "highlight.js/lib/languages/cpp";
 import csharp from "highlight.js/lib/languages/csharp";
@@ -22,4 +22,22 @@ export function highlightHtml(text: string, language: string): string {
   } catch {
     return escapeHtml(text);
   }
+}
+
+const SPAN_TAG = /<span[^>]*>|<\/span>/g;
+
+/**
+ * Highlighted HTML cut into lines that each stand alone: a span that runs over a line break (a
+ * comment of several lines) is closed at the end of the line and opened again on the next.
+ */
+export function htmlLines(html: string): string[] {
+  const open: string[] = [];
+  return html.split("\n").map((line) => {
+    const start = open.join("");
+    for (const [tag] of line.matchAll(SPAN_TAG)) {
+      if (tag === "</span>") open.pop();
+      else open.push(tag);
+    }
+    return start + line + "</span>".repeat(open.length);
+  });
 }

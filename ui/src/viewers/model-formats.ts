@@ -1,4 +1,5 @@
-// Turns a model file's bytes into a three.js object, with the loader its extension names.
+// Turns a model file's bytes into a three.js object, with the loader its extension names. A model
+// shown has triangles; textures that could not be loaded are replaced by a neutral material.
 import {
   LoadingManager,
   Mesh,
@@ -13,8 +14,13 @@ import { OBJLoader } from "three/examples/jsm/loaders/OBJLoader.js";
 import { PLYLoader } from "three/examples/jsm/loaders/PLYLoader.js";
 import { STLLoader } from "three/examples/jsm/loaders/STLLoader.js";
 import { ThreeMFLoader } from "three/examples/jsm/loaders/3MFLoader.js";
+import { checkFbxArrays, isBinaryFbx, withoutFbxNodes } from "./fbx-binary";
+import { disposeObject, modelStats, neutraliseFailedTextures } from "./model-stats";
+import { checkZipEntries, TOO_LARGE_TO_SHOW } from "./unpack-bounds";
 
 export const UNSUPPORTED_FORMAT = "Format not supported by the viewer";
+export const NO_GEOMETRY = "No geometry in file";
+export const OUTSIDE_FILES = "The model refers to files outside it";
 
 /** The extension that picks the loader: the forced one, else the name's own, lower-cased. */
 export function modelExtension(name: string, forceExt?: string): string {
@@ -31,11 +37,46 @@ export function isLocalAddress(url: string): boolean {
 // address) would be fetched from the page's origin or the network: it gets an empty answer instead.
 const BLOCKED = "data:application/octet-stream,";
 
-/** A loading manager of its own for each load, which lets loaders fetch only blob: and data:. */
-export function localOnlyManager(): LoadingManager {
-  const manager = new LoadingManager();
-  manager.setURLModifier((url) => (isLocalAddress(url) ? url : BLOCKED));
-  return manager;
+/** The loads of one model: only blob: and data: addresses, the others counted as blocked. */
+export class LocalLoads {
+  readonly manager = new LoadingManager();
+  blocked = 0;
+  private pending = 0;
+  private waiting: (() => void)[] = [];
+
+  constructor() {
+    this.manager.setURLModifier((url) => {
+      if (isLocalAddress(url)) return url;
+      this.blocked++;
+      return BLOCKED;
+    });
+    const start = this.manager.itemStart.bind(this.manager);
+    const end = this.manager.itemEnd.bind(this.manager);
+    this.manager.itemStart = (url) => {
+      this.pending++;
+      start(url);
+    };
+    this.manager.itemEnd = (url) => {
+      end(url);
+      if (--this.pending > 0) return;
+      for (const resume of this.waiting.splice(0)) resume();
+    };
+  }
+
+  /** Resolves once every texture and buffer the loader asked for has loaded or failed. */
+  settled(): Promise<void> {
+    if (this.pending === 0) return Promise.resolve();
+    return new Promise((resume) => this.waiting.push(resume));
+  }
+}
+
+/** Text in the encoding its byte-order mark, or its zero bytes, show: UTF-16 either way, else UTF-8. */
+export function modelText(bytes: ArrayBuffer): string {
+  const head = new Uint8Array(bytes, 0, Math.min(2, bytes.byteLength));
+  const bigEndian = (head[0] === 0xfe && head[1] === 0xff) || (head[0] === 0 && head[1] > 0);
+  const littleEndian = (head[0] === 0xff && head[1] === 0xfe) || (head[0] > 0 && head[1] === 0);
+  const encoding = bigEndian ? "utf-16be" : littleEndian ? "utf-16le" : "utf-8";
+  return new TextDecoder(encoding).decode(bytes);
 }
 
 function meshMaterial(): MeshStandardMaterial {
@@ -48,23 +89,60 @@ function geometryMesh(geometry: BufferGeometry, vertexColors: boolean): Mesh {
   return new Mesh(geometry, material);
 }
 
-export async function parseModel(bytes: ArrayBuffer, extension: string): Promise<Object3D> {
-  const text = () => new TextDecoder().decode(bytes);
+// Layers the FBX loader reads without need and trips over when they lack a part (vertex colours
+// without their index, a UV or normal layer without its index): dropped, colours first.
+const OPTIONAL_FBX_LAYERS = [
+  ["LayerElementColor"],
+  ["LayerElementColor", "LayerElementUV", "LayerElementNormal"],
+];
+
+function withoutFbxLayers(bytes: Uint8Array, names: string[]): Uint8Array {
+  if (isBinaryFbx(bytes)) return withoutFbxNodes(bytes, names);
+  const pattern = new RegExp(`^(\\s*)(${names.join("|")}):`, "gm");
+  return new TextEncoder().encode(
+    modelText(bytes.buffer as ArrayBuffer).replace(pattern, "$1_$2:"),
+  );
+}
+
+function parseFbx(bytes: ArrayBuffer, manager: LoadingManager): Object3D {
+  const view = new Uint8Array(bytes);
+  if (isBinaryFbx(view)) checkFbxArrays(view);
+  const parse = (data: ArrayBuffer) => new FBXLoader(manager).parse(data, "");
+  try {
+    return parse(bytes);
+  } catch (first) {
+    for (const names of OPTIONAL_FBX_LAYERS) {
+      try {
+        return parse(withoutFbxLayers(view, names).buffer as ArrayBuffer);
+      } catch {
+        // the next, wider set of layers
+      }
+    }
+    throw first;
+  }
+}
+
+async function load(
+  bytes: ArrayBuffer,
+  extension: string,
+  manager: LoadingManager,
+): Promise<Object3D> {
   switch (extension) {
     case "glb":
     case "gltf":
-      return (await new GLTFLoader(localOnlyManager()).parseAsync(bytes, "")).scene;
+      return (await new GLTFLoader(manager).parseAsync(bytes, "")).scene;
     case "obj":
-      return new OBJLoader(localOnlyManager()).parse(text());
+      return new OBJLoader(manager).parse(modelText(bytes));
     case "fbx":
-      return new FBXLoader(localOnlyManager()).parse(bytes, "");
+      return parseFbx(bytes, manager);
     case "dae": {
-      const collada = new ColladaLoader(localOnlyManager()).parse(text(), "");
+      const collada = new ColladaLoader(manager).parse(modelText(bytes), "");
       if (!collada?.scene) throw new Error("Collada: empty scene");
       return collada.scene;
     }
     case "3mf":
-      return new ThreeMFLoader(localOnlyManager()).parse(bytes);
+      checkZipEntries(new Uint8Array(bytes));
+      return new ThreeMFLoader(manager).parse(bytes);
     case "stl":
       return geometryMesh(new STLLoader().parse(bytes), false);
     case "ply": {
@@ -75,4 +153,25 @@ export async function parseModel(bytes: ArrayBuffer, extension: string): Promise
     default:
       throw new Error(UNSUPPORTED_FORMAT);
   }
+}
+
+const OWN_TEXTS = [UNSUPPORTED_FORMAT, TOO_LARGE_TO_SHOW];
+
+export async function parseModel(bytes: ArrayBuffer, extension: string): Promise<Object3D> {
+  const loads = new LocalLoads();
+  let model: Object3D;
+  try {
+    model = await load(bytes, extension, loads.manager);
+  } catch (reason) {
+    // A loader that failed for want of a file beside the model says nothing a user can act on.
+    const own = OWN_TEXTS.includes((reason as Error | null)?.message ?? "");
+    throw loads.blocked > 0 && !own ? new Error(OUTSIDE_FILES) : reason;
+  }
+  await loads.settled();
+  neutraliseFailedTextures(model);
+  if (modelStats(model).tris === 0) {
+    disposeObject(model);
+    throw new Error(loads.blocked > 0 ? OUTSIDE_FILES : NO_GEOMETRY);
+  }
+  return model;
 }

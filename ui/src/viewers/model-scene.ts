@@ -21,6 +21,7 @@ import {
 import { OrbitControls } from "three/examples/jsm/controls/OrbitControls.js";
 import { RoomEnvironment } from "three/examples/jsm/environments/RoomEnvironment.js";
 import {
+  disposeObject,
   framing,
   materialsOf,
   meshesOf,
@@ -185,17 +186,13 @@ export function createModelScene(container: HTMLElement): ModelScene {
       controls.dispose();
       environment.dispose();
       scene.environment?.dispose();
-      scene.traverse((object) => {
-        const mesh = object as Mesh;
-        mesh.geometry?.dispose();
-        for (const material of materialsOf(mesh)) {
-          for (const value of Object.values(material)) {
-            if (value && typeof value === "object" && "isTexture" in value) value.dispose();
-          }
-          material.dispose();
-        }
-      });
+      disposeObject(scene);
+      // The shadow map's render target, and the WebGL context at once rather than when the
+      // page's garbage is next collected: thirty models in a row would otherwise hold thirty.
+      key.dispose();
+      fill.dispose();
       renderer.dispose();
+      renderer.forceContextLoss();
       if (renderer.domElement.parentNode === container) container.removeChild(renderer.domElement);
     },
   };

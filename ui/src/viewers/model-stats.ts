@@ -1,4 +1,4 @@
-// Counts and camera placement of a loaded model.
+// Counts, materials, disposal and camera placement of a loaded model.
 import {
   Box3,
   MeshStandardMaterial,
@@ -6,6 +6,7 @@ import {
   type Material,
   type Mesh,
   type Object3D,
+  type Texture,
 } from "three";
 
 export interface ModelStats {
@@ -31,12 +32,77 @@ export function materialsOf(mesh: Mesh): Material[] {
   return Array.isArray(material) ? material : [material];
 }
 
-/** Every mesh casts and receives shadows; one without a material gets the default lilac one. */
+export function texturesOf(material: Material): Texture[] {
+  return Object.values(material).filter(
+    (value): value is Texture =>
+      Boolean(value) && typeof value === "object" && "isTexture" in value,
+  );
+}
+
+/** Whether a texture has its picture: an image that decoded, or a data texture with its data. */
+export function textureLoaded(texture: Texture): boolean {
+  const image = texture.image as unknown;
+  if (image === null || image === undefined) return false;
+  if (typeof HTMLImageElement !== "undefined" && image instanceof HTMLImageElement)
+    return image.naturalWidth > 0;
+  if (typeof image === "object" && "data" in image)
+    return image.data !== null && image.data !== undefined;
+  return true;
+}
+
+/**
+ * A material with a texture that could not be loaded (a file beside the model, a picture that
+ * does not decode) would draw black or not at all: it becomes a neutral one, lit like any other.
+ */
+export function neutraliseFailedTextures(model: Object3D): void {
+  const replaced = new Map<Material, Material>();
+  const neutral = (material: Material): Material => {
+    if (!texturesOf(material).some((texture) => !textureLoaded(texture))) return material;
+    let plain = replaced.get(material);
+    if (!plain) {
+      plain = new MeshStandardMaterial({
+        color: 0xb4b4b4,
+        roughness: 0.6,
+        side: material.side,
+        vertexColors: material.vertexColors,
+      });
+      replaced.set(material, plain);
+    }
+    return plain;
+  };
+  for (const mesh of meshesOf(model)) {
+    const material = mesh.material as Material | Material[] | undefined;
+    if (!material) continue;
+    mesh.material = Array.isArray(material) ? material.map(neutral) : neutral(material);
+  }
+  for (const material of replaced.keys()) disposeMaterial(material);
+}
+
+function disposeMaterial(material: Material): void {
+  for (const texture of texturesOf(material)) texture.dispose();
+  material.dispose();
+}
+
+/** Gives back the GPU and memory of every geometry, material and texture under `root`. */
+export function disposeObject(root: Object3D): void {
+  root.traverse((object) => {
+    const mesh = object as Mesh;
+    mesh.geometry?.dispose();
+    for (const material of materialsOf(mesh)) disposeMaterial(material);
+  });
+}
+
+/**
+ * Every mesh casts and receives shadows and has normals to be lit by; one without a material gets
+ * the default lilac one.
+ */
 export function prepareModel(model: Object3D): void {
   let fallback: MeshStandardMaterial | null = null;
   for (const mesh of meshesOf(model)) {
     mesh.castShadow = true;
     mesh.receiveShadow = true;
+    if (mesh.geometry && !mesh.geometry.hasAttribute("normal"))
+      mesh.geometry.computeVertexNormals();
     if (materialsOf(mesh).length > 0) continue;
     fallback ??= new MeshStandardMaterial({ color: 0x9a8bf9, roughness: 0.5, metalness: 0.05 });
     mesh.material = fallback;

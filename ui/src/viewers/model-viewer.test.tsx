@@ -41,16 +41,17 @@ let view: Mounted | undefined;
 beforeEach(() => {
   shell = installShellMock();
   scenes.length = 0;
-  globalThis.ResizeObserver ??= class {
-    observe() {}
-    disconnect() {}
-    unobserve() {}
-  } as unknown as typeof ResizeObserver;
 });
 afterEach(() => {
   view?.unmount();
   view = undefined;
 });
+
+/** The viewer parses after the loading frame is painted: a frame and a turn later. */
+async function parsed(): Promise<void> {
+  await act(() => new Promise((resume) => setTimeout(resume, 50)));
+  await settle();
+}
 
 const cells = () =>
   [...view!.container.querySelectorAll(".assetmeta .v")].map((cell) => cell.textContent);
@@ -66,7 +67,7 @@ describe("ModelViewer", () => {
       />,
     );
     expect(view.container.textContent).toContain("Loading model…");
-    await settle();
+    await parsed();
     expect(view.container.querySelector(".lbl2")!.textContent).toBe("3D · UASSET");
     expect(cells()).toEqual(["12\u00a0345", "1\u00a0234\u00a0567", "2 · 3", "three.js · PBR"]);
     expect(shell.calls).toEqual([]);
@@ -76,7 +77,7 @@ describe("ModelViewer", () => {
   test("a broken file shows the loader's message, hides the tools and counts zero", async () => {
     shell.answer("read_depot", () => Promise.resolve(new Uint8Array(3)));
     view = render(<ModelViewer depot="//d/broken.glb" name="broken.glb" />);
-    await settle();
+    await parsed();
     expect(view.get("model-error").textContent).toBe("cannot parse glb");
     expect(view.find("model-grid")).toBeNull();
     expect(cells().slice(0, 3)).toEqual(["0", "0", "0 · 0"]);
@@ -87,7 +88,7 @@ describe("ModelViewer", () => {
       Promise.reject("File is too large to preview (70 MB, limit 64 MB)"),
     );
     view = render(<ModelViewer depot="//d/big.fbx" name="big.fbx" spec="//d/big.fbx#3" />);
-    await settle();
+    await parsed();
     expect(view.get("model-error").textContent).toBe(
       "File is too large to preview (70 MB, limit 64 MB)",
     );
@@ -96,15 +97,44 @@ describe("ModelViewer", () => {
   test("the grid toggle carries over to the next model; the old scene is disposed first", async () => {
     shell.answer("read_depot", () => Promise.resolve(new Uint8Array(5)));
     view = render(<ModelViewer depot="//d/a.fbx" name="a.fbx" />);
-    await settle();
+    await parsed();
     click(view.get("model-grid"));
     expect(scenes[0].toggleGrid).toHaveBeenCalledWith(false);
     act(() => view!.root.render(<ModelViewer depot="//d/b.fbx" name="b.fbx" />));
-    await settle();
+    await parsed();
     expect(scenes[0].dispose).toHaveBeenCalled();
     expect(scenes[1].show).toHaveBeenCalledWith({ name: "model" }, false, false);
     view.unmount();
     view = undefined;
     expect(scenes[1].dispose).toHaveBeenCalled();
+  });
+
+  test("the next model shows loading and no counts from its first frame", async () => {
+    shell.answer("read_depot", () => Promise.resolve(new Uint8Array(5)));
+    view = render(<ModelViewer depot="//d/a.fbx" name="a.fbx" />);
+    await parsed();
+    expect(view.get("model-stats").dataset.state).toBe("ok");
+    const states: string[] = [];
+    const strip = view.get("model-stats");
+    const observer = new MutationObserver(() =>
+      states.push(`${strip.dataset.state} ${cells().slice(0, 3).join(" ")}`),
+    );
+    observer.observe(strip, {
+      attributes: true,
+      subtree: true,
+      characterData: true,
+      childList: true,
+    });
+    act(() => view!.root.render(<ModelViewer depot="//d/b.fbx" name="b.fbx" />));
+    await settle();
+    expect(strip.dataset.state).toBe("loading");
+    expect(cells().slice(0, 3)).toEqual(["0", "0", "0 · 0"]);
+    await parsed();
+    observer.disconnect();
+    expect(strip.dataset.state).toBe("ok");
+    // Never the old counts while the new model loads.
+    expect(
+      states.filter((seen) => seen.startsWith("loading") && !seen.endsWith("0 0 0 · 0")),
+    ).toEqual([]);
   });
 });

@@ -1,0 +1,42 @@
+// Memory, threads and CPU time of a process and its descendants, read from /proc.
+import { readFileSync, readdirSync } from "node:fs";
+
+const ticksPerSecond = 100;
+
+// The process and all its descendants.
+export function processTree(root) {
+  const parents = new Map();
+  for (const entry of readdirSync("/proc")) {
+    if (!/^\d+$/.test(entry)) continue;
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      parents.set(
+        Number(entry),
+        Number(stat.slice(stat.lastIndexOf(")") + 2).split(" ")[1]),
+      );
+    } catch {
+      // ended meanwhile
+    }
+  }
+  const tree = [root];
+  for (let i = 0; i < tree.length; i++) {
+    for (const [pid, parent] of parents) if (parent === tree[i]) tree.push(pid);
+  }
+  return tree;
+}
+
+export function processFigures(pid) {
+  const rollup = readFileSync(`/proc/${pid}/smaps_rollup`, "utf8");
+  const kib = (name) =>
+    Number(rollup.match(new RegExp(`^${name}:\\s+(\\d+)`, "m"))?.[1] ?? 0);
+  const status = readFileSync(`/proc/${pid}/status`, "utf8");
+  const stat = readFileSync(`/proc/${pid}/stat`, "utf8");
+  const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+  return {
+    name: readFileSync(`/proc/${pid}/comm`, "utf8").trim(),
+    pss: kib("Pss"),
+    private: kib("Private_Clean") + kib("Private_Dirty"),
+    threads: Number(status.match(/^Threads:\s+(\d+)/m)[1]),
+    cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond,
+  };
+}
