@@ -1,6 +1,7 @@
 // Process entry: configures the shell, builds the application context on a thread of its own and
 // hands both to the shell, which runs the window "main" until the program ends.
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <cstdio>
@@ -24,6 +25,14 @@ namespace {
 
 constexpr std::size_t context_thread_stack = 8 * 1024 * 1024;
 constexpr int fatal_exit_code = 101;
+// Buffers from this size on get pages of their own, which go back to the system when freed. A fixed
+// threshold also keeps glibc from raising it after the first large buffer is freed, which would put
+// later large answers into heaps that fragment and grow with every refresh.
+constexpr int own_pages_size = 256 * 1024;
+// Each thread that allocates would otherwise get a heap of its own (up to eight per core), and
+// every one keeps what it once held; two heaps hold the program at about 70 MB over many large
+// refreshes.
+constexpr int heaps = 2;
 
 struct ContextThread {
   std::unique_ptr<PageFiles> page_files;
@@ -68,6 +77,8 @@ AppContext build_context() {
 }  // namespace
 
 int run() {
+  mallopt(M_MMAP_THRESHOLD, own_pages_size);
+  mallopt(M_ARENA_MAX, heaps);
   ShellBuilder builder;
   builder.plugin(opener_plugin(LinkOpening::on, config::opener_url_scope()))
       .plugin(dialog_plugin())

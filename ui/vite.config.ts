@@ -17,7 +17,7 @@ export default defineConfig({
   },
   test: {
     environment: "jsdom",
-    setupFiles: ["src/test/setup.ts"],
+    setupFiles: ["src/test/setup.ts", "src/test/quiet-console.ts"],
     // Some tests load the whole page; on a busy shared machine the default five seconds measures the
     // machine, not the page.
     testTimeout: 30000,

@@ -1,26 +1,48 @@
-// Prints the Changes list's figures in the real window with 50,000 files opened in the default
+// Prints the main window's figures in the real window with 50,000 files opened in the default
 // changelist on the stand-in server, each beside a baseline measured in the same run:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/main-window/main-window-bench.mjs <build>/bin
-// refresh to painted (baseline: the stand-in's own `p4 opened` of the same files), frame times while
-// scrolling from top to bottom (baseline: the same scroll of a bare list in the same web view) and
-// tick-all (baseline: one class toggled in the same web view, to the painted frame).
+// - refresh to painted (baseline: the stand-in's own `p4 opened` of the same files), and where the
+//   time of the p4_opened answer goes;
+// - frame times while scrolling from top to bottom (baseline: the same scroll of a bare list);
+// - tick-all (baseline: one class toggled in the same web view, to the painted frame);
+// - memory over ten more refreshes and three workspace switches, each workspace with the 50,000
+//   files opened (baseline: the program after the first refresh);
+// - the longest gap between page frames while the History tab, a changelist of 1,500 files and a
+//   search with many hits open (baseline: the longest gap of the idle window).
 import { execFileSync } from "node:child_process";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 
 const FILES = 50000;
+const BIG_CHANGE_FILES = 1500;
+const SMALL_CHANGES = 49;
 const bin = resolve(process.argv[2] ?? "build/bin");
 process.env.KEEP_BINARY = join(bin, "corvane-keep");
 process.env.MESA_SHADER_CACHE_DISABLE = "true";
 process.env.P4D_REQUIRE_LOGIN = "0";
-const { launch } = await import("../../tests/e2e/keep-driver.mjs");
-const { withStandinServer } = await import("../../tests/e2e/standin-server.mjs");
-const { until } = await import("../../tests/e2e/x-display.mjs");
+const { launch } = await import("../../tests/e2e/support/keep-driver.mjs");
+const { withStandinServer } = await import(
+  "../../tests/e2e/support/standin-server.mjs"
+);
+const { until } = await import("../../tests/e2e/support/x-display.mjs");
+const { processFigures, processTree } = await import("../process-figures.mjs");
 
+const mb = (kib) => `${(kib / 1024).toFixed(0)} MB`;
+// The figures of every process of the tree that is still there.
+const treeFigures = (root) =>
+  processTree(root).flatMap((pid) => {
+    try {
+      return [processFigures(pid)];
+    } catch {
+      return [];
+    }
+  });
+const pause = (ms) => new Promise((done) => setTimeout(done, ms));
 const ms = (value) => `${value.toFixed(1)} ms`;
 const quantiles = (values) => {
   const sorted = [...values].sort((a, b) => a - b);
-  const at = (p) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+  const at = (p) =>
+    sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
   return `p50 ${ms(at(0.5))}, p95 ${ms(at(0.95))} (${sorted.length} frames)`;
 };
 
@@ -40,60 +62,184 @@ const SCROLL = `
   return gaps;`;
 const PAINTED =
   "await new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done)));";
+// Clicks Refresh once it takes clicks and waits for the list painted.
+const REFRESH = `
+  const button = document.querySelector('[data-testid=refresh]');
+  while (button.disabled) await new Promise(requestAnimationFrame);
+  const start = performance.now();
+  button.click();
+  while (!button.disabled) await new Promise(requestAnimationFrame);
+  while (button.disabled) await new Promise(requestAnimationFrame);
+  ${PAINTED}`;
+
+// Runs in the page: starts `act` (a function body) and counts frames until `ready` (an
+// expression) holds; gives the time to the painted frame and the longest gap between frames.
+const framesWhile = (act, ready) => `
+  let last = await new Promise(requestAnimationFrame);
+  const start = performance.now();
+  let worst = 0;
+  (() => { ${act} })();
+  for (let settled = 0; settled < 2; ) {
+    const now = await new Promise(requestAnimationFrame);
+    worst = Math.max(worst, now - last);
+    last = now;
+    if (now - start > 60000) throw "not ready within 60 s";
+    if (settled > 0 || (${ready})) settled += 1;
+  }
+  return { ms: performance.now() - start, worst };`;
 
 await withStandinServer(async (server, home) => {
   const root = join(home.env.HOME, "ws");
   server.addWorkspace("ada", "ada-ws", root);
-  for (let folder = 0; folder < FILES / 500; folder++) {
-    const dir = join(root, "Game", "Content", `F${String(folder).padStart(3, "0")}`);
-    mkdirSync(dir, { recursive: true });
-    for (let file = 0; file < 500; file++)
-      writeFileSync(join(dir, `Asset_${folder * 500 + file}.uasset`), "x");
+  server.addWorkspace("ada", "ada-ws2", root);
+  const p4 = (args, stdio = "ignore", client = "ada-ws") =>
+    execFileSync(
+      join(bin, "p4"),
+      ["-p", server.port, "-u", "ada", "-c", client, ...args],
+      {
+        env: server.env,
+        stdio,
+        maxBuffer: 1 << 30,
+      },
+    );
+  const writeFiles = (folder, names) => {
+    mkdirSync(join(root, folder), { recursive: true });
+    for (const name of names) writeFileSync(join(root, folder, name), "x");
+  };
+
+  // History: one changelist of 1,500 files and many small ones.
+  writeFiles(
+    "History/Big",
+    Array.from({ length: BIG_CHANGE_FILES }, (_, i) => `Asset_${i}.uasset`),
+  );
+  p4(["reconcile", "-a", "//ada-ws/History/Big/..."]);
+  p4(["submit", "-d", "One large changelist"]);
+  for (let change = 0; change < SMALL_CHANGES; change++) {
+    writeFiles("History/Small", [`Note_${change}.txt`]);
+    p4(["reconcile", "-a", `//ada-ws/History/Small/Note_${change}.txt`]);
+    p4(["submit", "-d", `Small changelist ${change}`]);
   }
-  const p4 = (args, stdio = "ignore") =>
-    execFileSync(join(bin, "p4"), ["-p", server.port, "-u", "ada", "-c", "ada-ws", ...args], {
-      env: server.env,
-      stdio,
-      maxBuffer: 1 << 30,
-    });
-  p4(["reconcile", "-a", "//ada-ws/..."]);
+
+  for (let folder = 0; folder < FILES / 500; folder++) {
+    writeFiles(
+      join("Game", "Content", `F${String(folder).padStart(3, "0")}`),
+      Array.from(
+        { length: 500 },
+        (_, file) => `Asset_${folder * 500 + file}.uasset`,
+      ),
+    );
+  }
+  p4(["reconcile", "-a", "//ada-ws/Game/..."]);
+  p4(["reconcile", "-a", "//ada-ws2/Game/..."], "ignore", "ada-ws2");
 
   const cliStart = performance.now();
   p4(["-ztag", "-Mj", "opened"], "pipe");
   const cliMs = performance.now() - cliStart;
 
   const session = await launch(server.env);
+  // A script that throws in the page ends the bench with its text.
+  const run = session.run.bind(session);
+  session.run = async (...args) => {
+    const result = await run(...args);
+    if ("rejected" in result)
+      throw new Error(`in the page: ${result.rejected}`);
+    return result;
+  };
+  const program = session.program.child.pid;
+  const memory = () => {
+    const figures = treeFigures(program);
+    return {
+      program: figures[0].pss,
+      all: figures.reduce((total, figure) => total + figure.pss, 0),
+      // The p4 runs under way hold under 1 MB each: counted, not named.
+      each: [
+        ...figures
+          .filter((f) => f.pss >= 1024)
+          .map((f) => `${f.name} ${mb(f.pss)}`),
+        `${figures.filter((f) => f.pss < 1024).length} processes under 1 MB`,
+      ].join(", "),
+    };
+  };
   try {
     await session.execute(
       "localStorage.setItem('cvn-session', arguments[0]);",
       JSON.stringify({ server: server.port, user: "ada", client: "ada-ws" }),
     );
     await session.reload();
-    const count = `${FILES} of ${FILES} selected`;
-    await until("the first refresh", () =>
+    // Ticked or not: tick-all below unticks them all.
+    const listed = () =>
       session.execute(
-        "return document.querySelector('[data-testid=tick-count]')?.textContent === arguments[0] && !document.querySelector('[data-testid=refresh]').disabled;",
-        count,
-      ),
-    );
+        "return !!document.querySelector('[data-testid=tick-count]')?.textContent.endsWith(arguments[0]) && !document.querySelector('[data-testid=refresh]').disabled;",
+        ` of ${FILES} selected`,
+      );
+    await until("the first refresh", listed);
+    await pause(1500);
+    const first = memory();
 
     const refresh = await session.run(
-      `const button = document.querySelector('[data-testid=refresh]');
+      `${REFRESH} return performance.now() - start;`,
+    );
+    // The same answer alone, cut where the native side reports the p4 run (its p4-log event: p4
+    // ran and its output was read) and where the page has the answer; the page's own JSON.parse
+    // of the answer's text is timed apart.
+    await pause(2000);
+    const hops = await session.run(
+      `const best = {};
+       for (let round = 0; round < 3; round++) {
+       let logged = 0;
+       const stop = await window.keepShell.listen("p4-log", ({ payload }) => {
+         if (payload.cmd === "p4 opened") logged = performance.now();
+       });
        const start = performance.now();
-       button.click();
-       while (!button.disabled) await new Promise(requestAnimationFrame);
-       while (button.disabled) await new Promise(requestAnimationFrame);
-       ${PAINTED}
-       return performance.now() - start;`,
+       const files = await window.keepShell.invoke("p4_opened", { scope: "" });
+       const answered = performance.now();
+       stop();
+       const text = JSON.stringify(files);
+       const parseStart = performance.now();
+       JSON.parse(text);
+       const figures = {
+         total: answered - start,
+         native: logged - start,
+         rest: answered - logged,
+         parse: performance.now() - parseStart,
+         size: text.length,
+       };
+       for (const key in figures) best[key] = Math.min(best[key] ?? Infinity, figures[key]);
+       }
+       return best;`,
     );
-    const invoke = await session.run(
-      `const start = performance.now();
-       await window.keepShell.invoke("p4_opened", { scope: "" });
-       return performance.now() - start;`,
+    const changesCall = await session.run(
+      `let best = Infinity;
+       for (let round = 0; round < 3; round++) {
+         const start = performance.now();
+         await window.keepShell.invoke("p4_changes", {});
+         best = Math.min(best, performance.now() - start);
+       }
+       return best;`,
     );
-    console.log(`refresh to painted, ${FILES} opened files: ${ms(refresh.value)}`);
-    console.log(`  of which the p4_opened answer alone, page to page: ${ms(invoke.value)}`);
-    console.log(`  baseline, the stand-in's own p4 -ztag -Mj opened: ${ms(cliMs)}`);
+    const { total, native, rest, parse, size } = hops.value;
+    console.log(
+      `refresh to painted, ${FILES} opened files: ${ms(refresh.value)} ` +
+        `(x${(refresh.value / cliMs).toFixed(2)} p4 alone, target <= x2)`,
+    );
+    console.log(
+      `  baseline, the stand-in's own p4 -ztag -Mj opened: ${ms(cliMs)}`,
+    );
+    console.log(`  the p4_opened answer alone, page to page: ${ms(total)}`);
+    console.log(
+      `    call to p4 run and read (its p4-log event in the page): ${ms(native)}`,
+    );
+    console.log(
+      `    then to the answer in the page: ${ms(rest)} (${(size / 1e6).toFixed(1)} MB of JSON; ` +
+        `the page's own JSON.parse of it ${ms(parse)})`,
+    );
+    console.log(
+      `  the p4_changes call, asked for at the same time: ${ms(changesCall.value)}`,
+    );
+    console.log(
+      `  the rest, the page applying the list and painting it: ` +
+        `${ms(refresh.value - Math.max(total, changesCall.value))}`,
+    );
 
     const scroll = await session.run(SCROLL, "[data-testid=file-list]");
     const bare = await session.run(
@@ -108,8 +254,12 @@ await withStandinServer(async (server, home) => {
        box.remove();
        return gaps;`,
     );
-    console.log(`scroll top to bottom, frame times: ${quantiles(scroll.value)}`);
-    console.log(`  baseline, a bare list of the same height: ${quantiles(bare.value)}`);
+    console.log(
+      `scroll top to bottom, frame times: ${quantiles(scroll.value)}`,
+    );
+    console.log(
+      `  baseline, a bare list of the same height: ${quantiles(bare.value)}`,
+    );
 
     const tickAll = await session.run(
       `const box = document.querySelector('[data-testid=tick-all]');
@@ -129,7 +279,124 @@ await withStandinServer(async (server, home) => {
        return performance.now() - start;`,
     );
     console.log(`tick-all to painted: ${ms(tickAll.value)}`);
-    console.log(`  baseline, one class toggled to painted: ${ms(toggle.value)}`);
+    console.log(
+      `  baseline, one class toggled to painted: ${ms(toggle.value)}`,
+    );
+
+    // Memory: ten more refreshes, then three workspace switches.
+    const pss = [];
+    for (let round = 0; round < 10; round++) {
+      await session.run(REFRESH);
+      // The files others hold come after the paint.
+      await pause(1500);
+      pss.push(memory());
+    }
+    const clients = ["ada-ws2", "ada-ws", "ada-ws2"];
+    for (const client of clients) {
+      // The list is asked for again while it does not come (the button waits for a busy window).
+      await until(`the workspace ${client} in the list`, () =>
+        session.execute(
+          `const item = document.querySelector('[data-testid=workspace-item][data-client="${client}"]');
+           if (item) {
+             item.click();
+             return true;
+           }
+           if (!(performance.now() - (window.benchAsked ?? -Infinity) < 3000)) {
+             window.benchAsked = performance.now();
+             document.querySelector('[data-testid=connection-workspace]').closest('button').click();
+           }
+           return false;`,
+        ),
+      );
+      await until(
+        `the switch to ${client}`,
+        async () =>
+          (await session.execute(
+            "return document.querySelector('[data-testid=connection-workspace]')?.textContent;",
+          )) === client && (await listed()),
+      );
+      await pause(1500);
+      pss.push(memory());
+    }
+    const last = pss[pss.length - 1];
+    const worstAll = Math.max(...pss.map((figure) => figure.all));
+    console.log(
+      `PSS after the first refresh: program ${mb(first.program)}, all processes ${mb(first.all)}`,
+    );
+    console.log(
+      `  after each of 10 refreshes, program / all processes: ${pss
+        .slice(0, 10)
+        .map((f) => `${mb(f.program)} / ${mb(f.all)}`)
+        .join(", ")}`,
+    );
+    console.log(
+      `  after each of 3 workspace switches, program / all processes: ` +
+        `${pss
+          .slice(10)
+          .map((f) => `${mb(f.program)} / ${mb(f.all)}`)
+          .join(", ")}`,
+    );
+    console.log(
+      `  at the end: program ${mb(last.program)} (${mb(last.program - first.program)} more than ` +
+        `after the first refresh, target <= 50 MB), all processes ${mb(last.all)} ` +
+        `(most on the way ${mb(worstAll)}, target <= 300 MB)`,
+    );
+    console.log(`  at the end, each process: ${last.each}`);
+
+    // Frames: the idle window, then the History tab, a large changelist and a search.
+    const idle = await session.run(
+      framesWhile("", "performance.now() - start > 1000"),
+    );
+    const history = await session.run(
+      framesWhile(
+        "document.querySelector('[data-testid=tab-history]').click();",
+        "document.querySelectorAll('[data-testid=history-row]').length > 0",
+      ),
+    );
+    const bigChange = await session.run(
+      framesWhile(
+        `[...document.querySelectorAll('[data-testid=history-row]')]
+           .find((row) => row.textContent.includes("One large changelist")).click();`,
+        `document.querySelector('[data-testid=history-detail]')?.textContent.includes('${BIG_CHANGE_FILES} file') &&
+         !!document.querySelector('[data-testid=history-file]')`,
+      ),
+    );
+    await session.run(
+      `document.querySelector('[data-testid=menu-tools]').click();
+       while (!document.querySelector('[data-testid=open-search]'))
+         await new Promise(requestAnimationFrame);
+       document.querySelector('[data-testid=open-search]').click();
+       while (!document.querySelector('[data-testid=search-input]'))
+         await new Promise(requestAnimationFrame);`,
+    );
+    const search = await session.run(
+      framesWhile(
+        `const input = document.querySelector('[data-testid=search-input]');
+         Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set.call(input, "Asset");
+         input.dispatchEvent(new Event("input", { bubbles: true }));`,
+        "document.querySelectorAll('[data-testid=search-result]').length > 0",
+      ),
+    );
+    const searchHits = await session.execute(
+      "return document.querySelectorAll('[data-testid=search-result]').length;",
+    );
+    const frames = (label, figure) =>
+      console.log(
+        `${label}: longest gap between frames ${ms(figure.worst)} (target <= 100 ms), ` +
+          `painted after ${ms(figure.ms)}`,
+      );
+    frames(
+      `History tab opened (${SMALL_CHANGES + 1} changelists)`,
+      history.value,
+    );
+    frames(
+      `changelist of ${BIG_CHANGE_FILES} files opened in History`,
+      bigChange.value,
+    );
+    frames(`search "Asset" (${searchHits} hits shown)`, search.value);
+    console.log(
+      `  baseline, the idle window for 1 s: longest gap ${ms(idle.value.worst)}`,
+    );
   } finally {
     await session.end();
   }

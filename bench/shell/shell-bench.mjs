@@ -7,7 +7,7 @@ import { resolve } from "node:path";
 const bin = resolve(process.argv[2] ?? "build/bin");
 process.env.KEEP_BINARY = resolve(bin, "corvane-keep");
 process.env.MESA_SHADER_CACHE_DISABLE = "true";
-const { launch, privateHome } = await import("../../tests/e2e/keep-driver.mjs");
+const { launch, privateHome } = await import("../../tests/e2e/support/keep-driver.mjs");
 
 const percentile = (sorted, p) =>
   sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
@@ -97,6 +97,34 @@ await measured(resolve(bin, "keep-shell-harness"), async (session) => {
   console.log(
     `64 MiB byte answer (5 calls): median ${ms(bytes.value[2])}, ` +
       `worst ${ms(bytes.value[4])} (target <= 1000 ms)`,
+  );
+
+  // A large JSON answer travels as bytes the page parses; its parts are the byte transfer and the
+  // page's own JSON.parse, each measured apart in the same window.
+  const records = await session.run(`
+    const best = async (call) => {
+      let fastest = Infinity;
+      for (let i = 0; i < 5; i++) {
+        const start = performance.now();
+        await call();
+        fastest = Math.min(fastest, performance.now() - start);
+      }
+      return fastest;
+    };
+    const list = await window.keepShell.invoke("probe_records", { count: 50000 });
+    const text = JSON.stringify(list);
+    return {
+      size: text.length,
+      json: await best(() => window.keepShell.invoke("probe_records", { count: 50000 })),
+      bytes: await best(() => window.keepShell.invoke("probe_bytes", { size: text.length })),
+      parse: await best(async () => JSON.parse(text)),
+    };`);
+  const { size, json, bytes: asBytes, parse } = records.value;
+  console.log(
+    `JSON answer of 50,000 records (${(size / 1e6).toFixed(1)} MB), best of 5: ${ms(json)}`,
+  );
+  console.log(
+    `  the same size as a byte answer: ${ms(asBytes)}; the page's JSON.parse of the text: ${ms(parse)}`,
   );
 
   const events = await session.run(`

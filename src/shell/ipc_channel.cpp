@@ -16,15 +16,26 @@ namespace {
 constexpr const char* message_handler = "keep";
 constexpr std::string_view bytes_prefix = "/bytes/";
 constexpr std::string_view refused_text = "Refused: not the page of window \"main\"";
+// From this size on a JSON answer travels as bytes that the page fetches and parses itself: a
+// script message's text is converted and copied several times on its way, bytes are not.
+constexpr std::size_t fetched_json_size = 256 * 1024;
 
-SchemeResponse scheme_error(int status, std::string_view text) {
+SchemeResponse channel_response(int status, std::string content_type, std::string body) {
   SchemeResponse response;
   response.status = status;
-  response.content_type = "text/plain; charset=utf-8";
-  response.body = text;
+  response.content_type = std::move(content_type);
+  response.body = std::move(body);
   // The channel is a different origin than the page: its answers go to the page origin only.
   response.headers.emplace_back("Access-Control-Allow-Origin", std::string(config::page_origin));
   return response;
+}
+
+SchemeResponse scheme_error(int status, std::string_view text) {
+  return channel_response(status, "text/plain; charset=utf-8", std::string(text));
+}
+
+SchemeResponse bytes_answer(std::string bytes) {
+  return channel_response(200, "application/octet-stream", std::move(bytes));
 }
 
 bool page_is_shown(WebKitWebView* main_view) {
@@ -126,21 +137,27 @@ void IpcChannel::register_channel(WebKitWebContext* web_context,
 std::string IpcChannel::reply_text(CommandResult result) {
   switch (result.kind) {
     case CommandResult::Kind::json:
-      return "{\"value\":" + result.body + "}";
-    case CommandResult::Kind::bytes: {
-      std::string id = random_token();
-      byte_answers_[id] = std::move(result.body);
-      return "{\"bytes\":\"" + id + "\"}";
-    }
+      if (result.body.size() < fetched_json_size) return "{\"value\":" + result.body + "}";
+      return "{\"json\":\"" + keep_byte_answer(std::move(result.body)) + "\"}";
+    case CommandResult::Kind::bytes:
+      return "{\"bytes\":\"" + keep_byte_answer(std::move(result.body)) + "\"}";
     case CommandResult::Kind::error:
       break;
   }
   return "{\"error\":" + json_string(result.body) + "}";
 }
 
+std::string IpcChannel::keep_byte_answer(std::string body) {
+  std::string id = random_token();
+  byte_answers_[id] = std::move(body);
+  return id;
+}
+
 void IpcChannel::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
   auto held = std::make_shared<HeldReply>(reply, jsc_value_get_context(message));
-  const Reply answer = [this, held](CommandResult result) { held->send(reply_text(result)); };
+  const Reply answer = [this, held](CommandResult result) {
+    held->send(reply_text(std::move(result)));
+  };
 
   nlohmann::json call;
   if (jsc_value_is_string(message)) {
@@ -182,9 +199,7 @@ void IpcChannel::answer_bytes(WebKitURISchemeRequest* request) {
     finish_scheme_request(request, scheme_error(404, "Unknown channel path"));
     return;
   }
-  SchemeResponse response = scheme_error(200, "");
-  response.content_type = "application/octet-stream";
-  response.body = std::move(found->second);
+  SchemeResponse response = bytes_answer(std::move(found->second));
   byte_answers_.erase(found);
   finish_scheme_request(request, std::move(response));
 }

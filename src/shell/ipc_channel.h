@@ -2,8 +2,8 @@
 // The page's channel to native code. A call is a script message with reply, posted by the page API
 // of the main frame: the JSON text {"token","kind":"cmd"|"op","name","group"?,"args":{...}} runs a
 // program command, or a shell or plugin operation (grant list applied). The reply is a JSON text:
-// {"value":...}, {"error":"text"}, or {"bytes":"<id>"} for raw bytes, which the page then fetches
-// once with `POST ipc://localhost/bytes/<id>`.
+// {"value":...}, {"error":"text"}, {"bytes":"<id>"} for raw bytes, or {"json":"<id>"} for a large
+// JSON value; the page fetches the bytes once with `POST ipc://localhost/bytes/<id>`.
 
 #include <map>
 #include <memory>
@@ -47,8 +47,10 @@ class IpcChannel {
   void run_command(std::string name, nlohmann::json args, const Reply& reply);
   void run_operation(const std::string& group, const std::string& operation,
                      const nlohmann::json& args, Reply reply);
-  // The reply's JSON text; raw bytes are kept until the page fetches them.
+  // The reply's JSON text; raw bytes and large JSON values are kept until the page fetches them.
   std::string reply_text(CommandResult result);
+  // Gives the name the page fetches `body` by.
+  std::string keep_byte_answer(std::string body);
 
   CommandHost& host_;
   CommandHandler handler_;

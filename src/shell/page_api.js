@@ -17,15 +17,17 @@
   const fetchBytes = window.fetch.bind(window);
 
   // One script message per call; a rejected call rejects with the native text as a plain string.
-  // Raw bytes are fetched from the channel once the answer names them.
+  // Raw bytes, and large JSON values as bytes, are fetched from the channel once the answer names
+  // them.
   async function call(kind, group, name, args) {
     const message = stringify({ token, kind, group, name, args: args ?? {} });
     const answer = parse(await apply(postMessage, handler, [message]));
     if ("error" in answer) throw answer.error;
-    if (!("bytes" in answer)) return answer.value;
-    const response = await fetchBytes(channel + "/bytes/" + answer.bytes, { method: "POST" });
+    const fetched = answer.bytes ?? answer.json;
+    if (fetched === undefined) return answer.value;
+    const response = await fetchBytes(channel + "/bytes/" + fetched, { method: "POST" });
     if (!response.ok) throw await response.text();
-    return response.arrayBuffer();
+    return "json" in answer ? response.json() : response.arrayBuffer();
   }
 
   const invoke = (command, args) => call("cmd", undefined, command, args);

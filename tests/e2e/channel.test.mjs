@@ -1,7 +1,7 @@
 // Answer kinds through the channel: JSON as values, raw bytes as an ArrayBuffer, error texts as
 // plain-string rejections, including texts that look like markup or JSON.
 import assert from "node:assert/strict";
-import { withProgram } from "./keep-driver.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
 
 await withProgram(async (session) => {
   const echo = {
@@ -20,6 +20,12 @@ await withProgram(async (session) => {
   assert.deepEqual(await session.run("return window.keepShell.invoke('probe_echo');"), {
     value: {},
   });
+  // A large value comes the same, though it travels as bytes the page parses itself.
+  const large = { lines: Array.from({ length: 6000 }, (_, i) => `${i} ${echo.text}`) };
+  assert.deepEqual(
+    await session.run("return window.keepShell.invoke('probe_echo', args[0]);", large),
+    { value: large },
+  );
 
   for (const size of [0, 1, 70000]) {
     const bytes = await session.run(

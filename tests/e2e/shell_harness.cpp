@@ -44,6 +44,21 @@ CommandResult probe(const std::string& name, const nlohmann::json& args) {
     }
     return CommandResult::bytes(std::move(bytes));
   }
+  if (name == "probe_records") {
+    // A list of records shaped like those of "opened", about 230 bytes each.
+    const std::uint64_t count = count_argument(args, "count");
+    std::string list = "[";
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::string n = std::to_string(i);
+      if (i > 0) list += ',';
+      list +=
+          R"({"action":"add","change":"default","client":"ada-ws","clientFile":"//ada-ws/Game/Content/F)" +
+          n + R"(/Asset_)" + n + R"(.uasset","depotFile":"//depot/Game/Content/F)" + n +
+          R"(/Asset_)" + n + R"(.uasset","haveRev":"none","rev":"1","type":"binary","user":"ada"})";
+    }
+    list += ']';
+    return CommandResult::json(std::move(list));
+  }
   if (name != "probe_events") return CommandResult::error(keep::command_not_found(name));
   const std::uint64_t count = count_argument(args, "count");
   for (std::uint64_t i = 1; i <= count; ++i) {

@@ -36,9 +36,9 @@ describe("history", () => {
 
 describe("pending card", () => {
   let mounted: MountedMainWindow;
-  beforeEach(() => {
+  beforeEach(async () => {
     vi.useFakeTimers();
-    mounted = mountMainWindow({
+    mounted = await mountMainWindow({
       opened: [{ depotFile: "//depot/a.txt", action: "edit", change: "9" }],
       // The listing may carry only the first characters; the card edits the whole description.
       changes: [{ change: "9", desc: "Tune anti-aliasing for the forg" }],

@@ -204,6 +204,7 @@ describe("SearchDialog", () => {
     act(() => vi.advanceTimersByTime(250));
     expect(searches().length).toBe(2);
     expect(searches()[1].args.query).toBe("her");
+    await settle();
   });
 
   test("an answer for an older query that arrives last is ignored; a failure reads as no matches", async () => {

@@ -24,10 +24,10 @@ const THREE = [
   { depotFile: "//depot/Game/C.txt", action: "edit" },
 ];
 
-beforeEach(() => {
+beforeEach(async () => {
   vi.useFakeTimers();
   server = { opened: [...THREE], changes: [] };
-  ({ view, shell, props } = mountMainWindow(server));
+  ({ view, shell, props } = await mountMainWindow(server));
 });
 
 afterEach(() => {
@@ -118,6 +118,18 @@ describe("refresh", () => {
     expect(view.get("toast").className).toContain("err");
     expect(toast()).toBe("Connect to server failed");
   });
+});
+
+test("the filter takes each key at once, also when it shows another file in the view", async () => {
+  const filter = view.get("filter") as HTMLInputElement;
+  // Row 0 is viewed; each text puts another file in that row, or none.
+  for (const text of ["B.uasset", "B.uasset x", "A.cpp"]) {
+    type(filter, text);
+    expect(filter.value).toBe(text);
+  }
+  expect(rows(view)).toEqual([THREE[0].depotFile]);
+  // The texts of the files viewed meanwhile.
+  await settle();
 });
 
 describe("commit and pending changelists", () => {
@@ -333,6 +345,8 @@ describe("file menu", () => {
       "Open in Explorer",
       "Copy path",
     ]);
+    // The thumbnail the refresh asked for again.
+    await settle();
   });
 });
 

@@ -195,9 +195,13 @@ export function MainWindow(props: MainWindowProps) {
     }
   };
 
-  // Text changed in the code editor is never dropped without the user's word.
-  const keepEdits = (then: () => void) =>
+  // Text changed in the code editor is never dropped without the user's word. With nothing to lose
+  // the action runs at once, within its event: a field changed later than its event is set back to
+  // its old text meanwhile, and a key typed then is lost.
+  const keepEdits = (then: () => void) => {
+    if (!hasUnsavedEdits()) return then();
     void confirmDiscardEdits(dialogs.askConfirm).then((leave) => leave && then());
+  };
   const chooseTab = (next: Tab) =>
     keepEdits(() => {
       setTab(next);

@@ -26,11 +26,12 @@ test.each([
 
 describe("main window", () => {
   let mounted: MountedMainWindow;
-  beforeEach(() => {
+  beforeEach(async () => {
     vi.useFakeTimers();
-    mounted = mountMainWindow({ opened: [A], changes: [] });
-    mounted.shell.answer("read_depot", () => Promise.resolve(new TextEncoder().encode("int a;\n")));
-    mounted.shell.answer("p4_diff", () => Promise.resolve(""));
+    mounted = await mountMainWindow({ opened: [A], changes: [] }, (shell) => {
+      shell.answer("read_depot", () => Promise.resolve(new TextEncoder().encode("int a;\n")));
+      shell.answer("p4_diff", () => Promise.resolve(""));
+    });
   });
   afterEach(() => {
     mounted.view.unmount();

@@ -27,11 +27,15 @@ export function useRefreshCycle(input: RefreshCycleInput) {
   const [scanning, setScanning] = useState(false);
   const generation = useRef(0);
 
-  // The rest of a refresh once its files are in: each answer is dropped when a newer refresh started.
-  const applyAnswer = useCallback(async (files: FileRecord[], folder: string, g: number) => {
+  // The opened files and the pending changelists are asked for at once, each a full run of p4 on a
+  // large workspace; each answer is dropped when a newer refresh started.
+  const loadOpened = useCallback(async (folder: string, g: number) => {
     const newest = () => g === generation.current;
+    const changes = NativeApi.changes().catch(() => []);
+    const files = await NativeApi.opened(folder);
+    if (!newest()) return;
     live.current.applyOpened(files);
-    const pending = await NativeApi.changes().catch(() => []);
+    const pending = await changes;
     if (!newest()) return;
     setPendingChanges(pending);
     void (async () => {
@@ -55,8 +59,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
       const newest = () => g === generation.current;
       setBusy(true);
       try {
-        const files = await NativeApi.opened(folder);
-        if (newest()) await applyAnswer(files, folder, g);
+        await loadOpened(folder, g);
       } catch (error) {
         if (newest()) live.current.showToast(failureText(error), true);
       }
@@ -65,14 +68,13 @@ export function useRefreshCycle(input: RefreshCycleInput) {
       setScanning(true);
       try {
         await NativeApi.scan(folder);
-        const files = await NativeApi.opened(folder);
-        if (newest()) await applyAnswer(files, folder, g);
+        await loadOpened(folder, g);
       } catch (error) {
         if (newest()) live.current.showToast(failureText(error), true);
       }
       setScanning(false);
     },
-    [applyAnswer],
+    [loadOpened],
   );
 
   const rescan = useCallback(() => refresh(live.current.folder.current, true), [refresh]);

@@ -9,7 +9,7 @@ import { HistoryList } from "./HistoryList";
 import { HistorySplit } from "./HistorySplit";
 import { draggedWidth, loadHistoryWidth } from "./history-width";
 import { useHistory, type HistoryServices, type HistoryState } from "./use-history";
-import { visibleRows } from "./visible-rows";
+import { visibleRows } from "../shared/visible-rows";
 
 let shell: ShellMock;
 let view: Mounted | undefined;
@@ -327,7 +327,7 @@ describe("history split", () => {
     );
   }
 
-  test("the detail fills the side until a file opens; the splitter then sets and keeps its width", () => {
+  test("the detail fills the side until a file opens; the splitter then sets and keeps its width", async () => {
     view = render(<Split />);
     expect(view.get("history-split").className).toBe("histsplit solo");
     click(view.get("open-file"));
@@ -348,5 +348,7 @@ describe("history split", () => {
     pointer("mousemove", 100);
     expect(view.get("history-detail").style.width).toBe("270px");
     expect(localStorage.getItem("cvn-hist-w")).toBe("270");
+    // The opened file's text.
+    await settle();
   });
 });

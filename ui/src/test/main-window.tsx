@@ -3,7 +3,7 @@ import { act } from "react";
 import { vi } from "vitest";
 import type { FileRecord, P4Record } from "../shared/file-record";
 import { MainWindow, type MainWindowProps } from "../frame/MainWindow";
-import { render, type Mounted } from "./render";
+import { render, settle, type Mounted } from "./render";
 import { installShellMock, type ShellMock } from "./shell-mock";
 
 export const INFO = { clientName: "ann-ws", userName: "ann", serverAddress: "h:1666" };
@@ -20,7 +20,14 @@ export interface MountedMainWindow {
   props: MainWindowProps;
 }
 
-export function mountMainWindow(server: FakeServer): MountedMainWindow {
+/**
+ * Mounts the window and lets its first refresh finish inside act; `script` adds answers the first
+ * refresh may already ask for.
+ */
+export async function mountMainWindow(
+  server: FakeServer,
+  script: (shell: ShellMock) => void = () => {},
+): Promise<MountedMainWindow> {
   const shell = installShellMock();
   shell.answer("p4_opened", () => Promise.resolve(server.opened));
   shell.answer("p4_changes", () => Promise.resolve(server.changes));
@@ -28,6 +35,7 @@ export function mountMainWindow(server: FakeServer): MountedMainWindow {
   shell.answer("p4_resolve_list", () => Promise.resolve([]));
   shell.answer("p4_latest_change", () => Promise.resolve({ change: "1", user: "ann" }));
   shell.answer("list_editors", () => Promise.resolve([]));
+  script(shell);
   const props: MainWindowProps = {
     info: INFO,
     session: SESSION,
@@ -42,6 +50,7 @@ export function mountMainWindow(server: FakeServer): MountedMainWindow {
     onDisconnect: vi.fn(),
   };
   const view = render(<MainWindow {...props} />);
+  await settle();
   return { view, shell, props };
 }
 

@@ -43,10 +43,14 @@ export async function advance(ms: number): Promise<void> {
   });
 }
 
+// Taken before any test fakes the clock: one turn of the real event loop runs every promise
+// callback that is due, however long the chain.
+const realSetTimeout = globalThis.setTimeout;
+
 /** Lets pending promise callbacks run inside act. */
 export async function settle(): Promise<void> {
   await act(async () => {
-    for (let i = 0; i < 5; i++) await Promise.resolve();
+    await new Promise((done) => realSetTimeout(done, 0));
   });
 }
 

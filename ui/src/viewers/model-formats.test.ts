@@ -131,6 +131,8 @@ describe("real files written by other tools", () => {
 
   test("a texture that cannot be loaded leaves a neutral material in its place", async () => {
     vi.spyOn(console, "error").mockImplementation(() => undefined);
+    // The loader's notice that this file is Z-up.
+    vi.spyOn(console, "warn").mockImplementation(() => undefined);
     const model = await parseModel(fixture("kwxport-vcolors.dae"), "dae");
     const materials = meshesOf(model).flatMap(materialsOf);
     expect(materials.some((m) => (m as MeshStandardMaterial).color?.getHex() === 0xb4b4b4)).toBe(

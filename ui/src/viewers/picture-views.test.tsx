@@ -67,13 +67,15 @@ describe("ImageView", () => {
     );
     expect(view.container.textContent).toContain("Loading…");
     expect(view.container.querySelector(".err")).toBeNull();
-    await act(async () => next.resolve(png));
+    next.resolve(png);
+    await settle();
     const image = view.container.querySelector("img")!;
     expect(image.getAttribute("src")).toBe("blob:test/1");
     expect(made[0].type).toBe("image/png");
     expect(cells()).toEqual(["b.png", "—", "PNG", "#2"]);
     act(() => view!.root.render(<ImageView depot="//depot/c.svg" name="c.svg" />));
     expect(revoked).toEqual(["blob:test/1"]);
+    await settle();
   });
 });
 

@@ -12,11 +12,12 @@ let server: FakeServer;
 const A = { depotFile: "//depot/Game/A.cpp", action: "edit", change: "default" };
 const B = { depotFile: "//depot/Game/B.cpp", action: "edit", change: "default" };
 
-beforeEach(() => {
+beforeEach(async () => {
   server = { opened: [A, B], changes: [] };
-  ({ view, shell } = mountMainWindow(server));
-  shell.answer("read_depot", () => Promise.resolve(new TextEncoder().encode("int a;\n")));
-  shell.answer("p4_diff", () => Promise.resolve(""));
+  ({ view, shell } = await mountMainWindow(server, (shell) => {
+    shell.answer("read_depot", () => Promise.resolve(new TextEncoder().encode("int a;\n")));
+    shell.answer("p4_diff", () => Promise.resolve(""));
+  }));
 });
 afterEach(() => {
   view.unmount();
@@ -80,6 +81,7 @@ describe("the edited file taken out of view by something other than a click on i
       async () => {
         server.opened = [B];
         click(view.get("refresh"));
+        await settle();
       },
     ],
     [
@@ -96,9 +98,16 @@ describe("the edited file taken out of view by something other than a click on i
         click(view.get("folder-item"));
         await settle();
         click(view.get("folder-choose"));
+        await settle();
       },
     ],
-    ["a right-click on another row", async () => rightClick(row("//depot/Game/B.cpp"))],
+    [
+      "a right-click on another row",
+      async () => {
+        rightClick(row("//depot/Game/B.cpp"));
+        await settle();
+      },
+    ],
   ];
 
   test.each(ways)(
