@@ -20,11 +20,11 @@ const bin = resolve(process.argv[2] ?? "build/bin");
 process.env.KEEP_BINARY = join(bin, "corvane-keep");
 process.env.MESA_SHADER_CACHE_DISABLE = "true";
 process.env.P4D_REQUIRE_LOGIN = "0";
-const { launch } = await import("../../tests/e2e/keep-driver.mjs");
+const { launch } = await import("../../tests/e2e/support/keep-driver.mjs");
 const { withStandinServer } = await import(
-  "../../tests/e2e/standin-server.mjs"
+  "../../tests/e2e/support/standin-server.mjs"
 );
-const { until } = await import("../../tests/e2e/x-display.mjs");
+const { until } = await import("../../tests/e2e/support/x-display.mjs");
 const { processFigures, processTree } = await import("../process-figures.mjs");
 
 const mb = (kib) => `${(kib / 1024).toFixed(0)} MB`;

@@ -12,13 +12,13 @@ const bin = resolve(process.argv[2] ?? "build/bin");
 process.env.KEEP_BINARY = resolve(bin, "corvane-keep");
 process.env.MESA_SHADER_CACHE_DISABLE = "true";
 process.env.GSETTINGS_BACKEND = "memory";
-const { launch, privateHome } = await import("../../tests/e2e/keep-driver.mjs");
+const { launch, privateHome } = await import("../../tests/e2e/support/keep-driver.mjs");
 const { processFigures, processTree } = await import("../process-figures.mjs");
 const { withStandinServer } = await import(
-  "../../tests/e2e/standin-server.mjs"
+  "../../tests/e2e/support/standin-server.mjs"
 );
 const { connectTo, nextScreen } = await import(
-  "../../tests/e2e/page-screens.mjs"
+  "../../tests/e2e/support/page-screens.mjs"
 );
 
 const pause = (ms) => new Promise((done) => setTimeout(done, ms));

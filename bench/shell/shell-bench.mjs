@@ -7,7 +7,7 @@ import { resolve } from "node:path";
 const bin = resolve(process.argv[2] ?? "build/bin");
 process.env.KEEP_BINARY = resolve(bin, "corvane-keep");
 process.env.MESA_SHADER_CACHE_DISABLE = "true";
-const { launch, privateHome } = await import("../../tests/e2e/keep-driver.mjs");
+const { launch, privateHome } = await import("../../tests/e2e/support/keep-driver.mjs");
 
 const percentile = (sorted, p) =>
   sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];

@@ -13,11 +13,11 @@ const bin = resolve(process.argv[2] ?? join(root, "build/bin"));
 process.env.KEEP_BINARY = join(bin, "corvane-keep");
 process.env.MESA_SHADER_CACHE_DISABLE = "true";
 const { withStandinServer } = await import(
-  "../../tests/e2e/standin-server.mjs"
+  "../../tests/e2e/support/standin-server.mjs"
 );
-const { signedIn, workspace } = await import("../../tests/e2e/signed-in.mjs");
+const { signedIn, workspace } = await import("../../tests/e2e/support/signed-in.mjs");
 const { SAMPLE_CPP, setValue } = await import(
-  "../../tests/e2e/file-view-screens.mjs"
+  "../../tests/e2e/support/file-view-screens.mjs"
 );
 const { processFigures, processTree } = await import("../process-figures.mjs");
 const { build } = await import(

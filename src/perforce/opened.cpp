@@ -1,7 +1,7 @@
 #include "perforce/opened.h"
 
-#include "core/p4_runner.h"
 #include "core/paths.h"
+#include "perforce/run_answers.h"
 
 namespace keep {
 
@@ -9,13 +9,9 @@ namespace {
 
 CommandResult list_opened(const AppState& state, std::vector<std::string> args,
                           const std::string& scope) {
-  auto connection = get_connection(state);
-  if (!connection) return CommandResult::error(connection.error());
   // An empty scope means no path at all, not the whole-depot wildcard.
   if (!scope.empty()) args.push_back(depot_wildcard(scope));
-  auto records = run_p4_json(connection.value(), args);
-  if (!records) return CommandResult::error(records.error());
-  return CommandResult::json(records_to_json(records.value()));
+  return answer_records(state, args);
 }
 
 }  // namespace

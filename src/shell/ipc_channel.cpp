@@ -20,14 +20,22 @@ constexpr std::string_view refused_text = "Refused: not the page of window \"mai
 // script message's text is converted and copied several times on its way, bytes are not.
 constexpr std::size_t fetched_json_size = 256 * 1024;
 
-SchemeResponse scheme_error(int status, std::string_view text) {
+SchemeResponse channel_response(int status, std::string content_type, std::string body) {
   SchemeResponse response;
   response.status = status;
-  response.content_type = "text/plain; charset=utf-8";
-  response.body = text;
+  response.content_type = std::move(content_type);
+  response.body = std::move(body);
   // The channel is a different origin than the page: its answers go to the page origin only.
   response.headers.emplace_back("Access-Control-Allow-Origin", std::string(config::page_origin));
   return response;
+}
+
+SchemeResponse scheme_error(int status, std::string_view text) {
+  return channel_response(status, "text/plain; charset=utf-8", std::string(text));
+}
+
+SchemeResponse bytes_answer(std::string bytes) {
+  return channel_response(200, "application/octet-stream", std::move(bytes));
 }
 
 bool page_is_shown(WebKitWebView* main_view) {
@@ -191,9 +199,7 @@ void IpcChannel::answer_bytes(WebKitURISchemeRequest* request) {
     finish_scheme_request(request, scheme_error(404, "Unknown channel path"));
     return;
   }
-  SchemeResponse response = scheme_error(200, "");
-  response.content_type = "application/octet-stream";
-  response.body = std::move(found->second);
+  SchemeResponse response = bytes_answer(std::move(found->second));
   byte_answers_.erase(found);
   finish_scheme_request(request, std::move(response));
 }

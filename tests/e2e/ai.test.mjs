@@ -5,11 +5,11 @@
 // request, and can be forgotten.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { startAiStandin, failure, notJson, reply } from "./ai-standin.mjs";
-import { byTestId, pageCondition } from "./page-screens.mjs";
-import { signedIn, workspace } from "./signed-in.mjs";
-import { withStandinServer } from "./standin-server.mjs";
-import { pause } from "./x-display.mjs";
+import { startAiStandin, failure, notJson, reply } from "./support/ai-standin.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { signedIn, workspace } from "./support/signed-in.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
+import { pause } from "./support/x-display.mjs";
 
 const testKey = "sk-e2e-not-a-real-key";
 

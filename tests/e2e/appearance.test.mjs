@@ -2,8 +2,8 @@
 // choice is kept; the language stored under cvn-lang sets the page's texts. Writes the Connect screen
 // in both themes to KEEP_SCREENSHOTS (the docs' screenshots folder) when that is set.
 import assert from "node:assert/strict";
-import { launch, privateHome } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition, screenshot } from "./page-screens.mjs";
+import { launch, privateHome } from "./support/keep-driver.mjs";
+import { byTestId, nextScreen, pageCondition, screenshot } from "./support/page-screens.mjs";
 
 // Connect screen texts in each language: heading, button, field labels.
 const LANGUAGES = [

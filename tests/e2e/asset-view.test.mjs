@@ -7,10 +7,10 @@ import assert from "node:assert/strict";
 import { mkdirSync, readFileSync, symlinkSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { open, png } from "./file-view-screens.mjs";
-import { byTestId, pageCondition, screenshot } from "./page-screens.mjs";
-import { signedIn, workspace } from "./signed-in.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { open, png } from "./support/file-view-screens.mjs";
+import { byTestId, pageCondition, screenshot } from "./support/page-screens.mjs";
+import { signedIn, workspace } from "./support/signed-in.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 const standins = fileURLToPath(new URL("../../tools/project-standins", import.meta.url));
 const jpeg = readFileSync(

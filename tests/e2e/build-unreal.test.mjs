@@ -6,9 +6,9 @@ import assert from "node:assert/strict";
 import { appendFileSync, readFileSync, writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { byTestId, pageCondition } from "./page-screens.mjs";
-import { signedIn, workspace } from "./signed-in.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { signedIn, workspace } from "./support/signed-in.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 const standins = join(dirname(fileURLToPath(import.meta.url)), "../../tools/project-standins");
 

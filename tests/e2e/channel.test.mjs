@@ -1,7 +1,7 @@
 // Answer kinds through the channel: JSON as values, raw bytes as an ArrayBuffer, error texts as
 // plain-string rejections, including texts that look like markup or JSON.
 import assert from "node:assert/strict";
-import { withProgram } from "./keep-driver.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
 
 await withProgram(async (session) => {
   const echo = {

@@ -3,7 +3,7 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { dirname, join } from "node:path";
-import { binary, withProgram } from "./keep-driver.mjs";
+import { binary, withProgram } from "./support/keep-driver.mjs";
 
 function driverAnswer(command, args) {
   const keepInvoke = join(dirname(binary), "keep-invoke");

@@ -1,9 +1,9 @@
 // At an interface scale other than 1, a real right-click on a file row opens the context menu under
 // the pointer. Real pointer input on an X server of its own (see CMakeLists.txt).
 import assert from "node:assert/strict";
-import { byTestId, pageCondition } from "./page-screens.mjs";
-import { FILES, depot, withMainWindow } from "./main-window-fixture.mjs";
-import { findWindow, pause, until, xdotool } from "./x-display.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { FILES, depot, withMainWindow } from "./support/main-window-fixture.mjs";
+import { findWindow, pause, until, xdotool } from "./support/x-display.mjs";
 
 await withMainWindow(async ({ session }) => {
   const window = await findWindow("^Corvane Keep$");

@@ -5,8 +5,8 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { withProgram } from "./keep-driver.mjs";
-import { findWindow, within, xdotool } from "./x-display.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
+import { findWindow, within, xdotool } from "./support/x-display.mjs";
 
 // Starts the call in the page, answers the dialog with `keys` once it is shown, gives the outcome.
 // A dialog may take keys only a moment after it shows, so unanswered keys are sent again.

@@ -6,9 +6,9 @@
 import assert from "node:assert/strict";
 import { mkdirSync } from "node:fs";
 import { join } from "node:path";
-import { byTestId, pageCondition, screenshot } from "./page-screens.mjs";
-import { password, signedIn, workspace } from "./signed-in.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { byTestId, pageCondition, screenshot } from "./support/page-screens.mjs";
+import { password, signedIn, workspace } from "./support/signed-in.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 const ENTER = "\uE007";
 const UP = "\uE013";

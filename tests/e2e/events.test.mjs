@@ -1,7 +1,7 @@
 // Events emitted by one worker reach the page's listeners in order and before that command's answer;
 // an ended subscription receives nothing more.
 import assert from "node:assert/strict";
-import { withProgram } from "./keep-driver.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
 
 await withProgram(async (session) => {
   const outcome = await session.run(`

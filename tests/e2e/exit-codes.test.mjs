@@ -3,8 +3,8 @@
 import assert from "node:assert/strict";
 import { chmodSync, existsSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { binary, launch, privateHome } from "./keep-driver.mjs";
-import { until } from "./x-display.mjs";
+import { binary, launch, privateHome } from "./support/keep-driver.mjs";
+import { until } from "./support/x-display.mjs";
 
 const home = privateHome();
 const codeFile = join(home.env.HOME, "exit-code");

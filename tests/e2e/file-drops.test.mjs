@@ -5,8 +5,8 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { writeFileSync } from "node:fs";
 import { dirname, join } from "node:path";
-import { binary, withProgram } from "./keep-driver.mjs";
-import { drag, path, until, windowCentre } from "./x-display.mjs";
+import { binary, withProgram } from "./support/keep-driver.mjs";
+import { drag, path, until, windowCentre } from "./support/x-display.mjs";
 
 await withProgram(async (session, home) => {
   const files = [join(home.env.HOME, "a b.txt"), join(home.env.HOME, "\u00fcber #1.uasset")];

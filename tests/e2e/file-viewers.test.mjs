@@ -4,10 +4,10 @@
 // window, and pictures of every kind. Writes the code view to KEEP_SCREENSHOTS when set.
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
-import { SAMPLE_CPP, open, png, setValue, shown, textIn } from "./file-view-screens.mjs";
-import { byTestId, pageCondition, screenshot } from "./page-screens.mjs";
-import { signedIn, workspace } from "./signed-in.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { SAMPLE_CPP, open, png, setValue, shown, textIn } from "./support/file-view-screens.mjs";
+import { byTestId, pageCondition, screenshot } from "./support/page-screens.mjs";
+import { signedIn, workspace } from "./support/signed-in.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 const GIF_1x1 = "R0lGODlhAQABAIAAAAAAAP///yH5BAEAAAAALAAAAAABAAEAAAIBRAA7";
 const WEBP_1x1 = "UklGRhoAAABXRUJQVlA4TA0AAAAvAAAAEAcQERGIiP4HAA==";

@@ -2,8 +2,8 @@
 // Connect button is on the screen, also when a small scale is stored; at the largest scale, where the
 // card is taller than the window, it scrolls into reach.
 import assert from "node:assert/strict";
-import { withProgram } from "./keep-driver.mjs";
-import { byTestId, pageCondition } from "./page-screens.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
 
 await withProgram(async (session) => {
   for (const [zoom, scroll] of [

@@ -1,6 +1,6 @@
 // Shell operations pass the grant list: granted ones run, others are refused with the shell's text.
 import assert from "node:assert/strict";
-import { withProgram } from "./keep-driver.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
 
 const call = (session, group, operation, args = {}) =>
   session.run("return window.keepShell.shell(args[0], args[1], args[2]);", group, operation, args);

@@ -2,9 +2,9 @@
 // first, a changelist's files, a stored revision opened and compared with the one before it, blame
 // per line, undo of a change, and depot search while typing.
 import assert from "node:assert/strict";
-import { byTestId, pageCondition } from "./page-screens.mjs";
-import { signedIn, workspace } from "./signed-in.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { signedIn, workspace } from "./support/signed-in.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 // The values of `attribute` on the rows of `testId`, in page order.
 const rows = (session, testId, attribute) =>

@@ -4,8 +4,8 @@ import assert from "node:assert/strict";
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { availableParallelism } from "node:os";
 import { join } from "node:path";
-import { binary, launch, privateHome } from "./keep-driver.mjs";
-import { pause, until } from "./x-display.mjs";
+import { binary, launch, privateHome } from "./support/keep-driver.mjs";
+import { pause, until } from "./support/x-display.mjs";
 
 const alive = (pid) => {
   try {

@@ -2,7 +2,7 @@
 import assert from "node:assert/strict";
 import { existsSync } from "node:fs";
 import { join } from "node:path";
-import { launch, privateHome } from "./keep-driver.mjs";
+import { launch, privateHome } from "./support/keep-driver.mjs";
 
 const home = privateHome();
 try {

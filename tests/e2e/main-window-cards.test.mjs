@@ -2,7 +2,7 @@
 // delete shelf, uncommit; a file bob holds locked is marked, and the server's refusal to submit it
 // shows as the red toast with the server's text; with the dock open the cards make room.
 import assert from "node:assert/strict";
-import { byTestId, pageCondition } from "./page-screens.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
 import {
   FILES,
   clickByText,
@@ -11,7 +11,7 @@ import {
   rowPaths,
   toastText,
   withMainWindow,
-} from "./main-window-fixture.mjs";
+} from "./support/main-window-fixture.mjs";
 
 const opened = FILES.slice(0, 3).map(depot).sort();
 

@@ -3,10 +3,10 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { dirname, join } from "node:path";
-import { binary } from "./keep-driver.mjs";
-import { byTestId, pageCondition } from "./page-screens.mjs";
-import { rowPaths, toastText, withMainWindow, writeFiles } from "./main-window-fixture.mjs";
-import { drag, path, windowCentre } from "./x-display.mjs";
+import { binary } from "./support/keep-driver.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { rowPaths, toastText, withMainWindow, writeFiles } from "./support/main-window-fixture.mjs";
+import { drag, path, windowCentre } from "./support/x-display.mjs";
 
 await withMainWindow(async ({ session, roots }) => {
   const added = ["Maps/Forge.umap", "Maps/Forge_Lighting.umap"];

@@ -4,10 +4,10 @@
 import assert from "node:assert/strict";
 import { execFileSync } from "node:child_process";
 import { dirname, join } from "node:path";
-import { binary, launch } from "./keep-driver.mjs";
-import { byTestId, nextScreen, pageCondition, screenshot, textOf } from "./page-screens.mjs";
-import { withStandinServer } from "./standin-server.mjs";
-import { pause, until } from "./x-display.mjs";
+import { binary, launch } from "./support/keep-driver.mjs";
+import { byTestId, nextScreen, pageCondition, screenshot, textOf } from "./support/page-screens.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
+import { pause, until } from "./support/x-display.mjs";
 
 const seedScript = join(import.meta.dirname, "..", "..", "scripts", "demo-seed");
 

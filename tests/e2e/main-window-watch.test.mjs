@@ -5,9 +5,9 @@
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { dirname, join } from "node:path";
-import { binary } from "./keep-driver.mjs";
-import { until } from "./x-display.mjs";
-import { atRest, byTestId, pageCondition, textOf } from "./page-screens.mjs";
+import { binary } from "./support/keep-driver.mjs";
+import { until } from "./support/x-display.mjs";
+import { atRest, byTestId, pageCondition, textOf } from "./support/page-screens.mjs";
 import {
   FILES,
   clickByText,
@@ -16,7 +16,7 @@ import {
   rowPaths,
   toastText,
   withMainWindow,
-} from "./main-window-fixture.mjs";
+} from "./support/main-window-fixture.mjs";
 
 const shown = (session, id) =>
   session.execute("return !!document.querySelector(arguments[0]);", byTestId(id));

@@ -4,8 +4,8 @@
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync, chmodSync } from "node:fs";
 import { join } from "node:path";
-import { setValue } from "./file-view-screens.mjs";
-import { byTestId, pageCondition } from "./page-screens.mjs";
+import { setValue } from "./support/file-view-screens.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
 import {
   FILES,
   clickWhenShown,
@@ -15,7 +15,7 @@ import {
   toastText,
   withMainWindow,
   writeFiles,
-} from "./main-window-fixture.mjs";
+} from "./support/main-window-fixture.mjs";
 
 // Records the titles of the transfer modals that appear from now on, however briefly.
 function watchTransfer(session) {

@@ -5,10 +5,10 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { join, resolve } from "node:path";
-import { open, textIn } from "./file-view-screens.mjs";
-import { byTestId, pageCondition } from "./page-screens.mjs";
-import { signedIn, workspace } from "./signed-in.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { open, textIn } from "./support/file-view-screens.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { signedIn, workspace } from "./support/signed-in.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 const MODELS = ["fbx", "obj", "gltf", "glb", "stl", "ply", "3mf", "dae"];
 // Files of other tools (sources in the fixtures' README) and their triangles.

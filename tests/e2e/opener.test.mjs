@@ -4,8 +4,8 @@
 import assert from "node:assert/strict";
 import { chmodSync, existsSync, mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { privateHome, launch } from "./keep-driver.mjs";
-import { until } from "./x-display.mjs";
+import { privateHome, launch } from "./support/keep-driver.mjs";
+import { until } from "./support/x-display.mjs";
 
 const home = privateHome();
 const bin = join(home.env.HOME, "bin");

@@ -1,7 +1,7 @@
 // The page origin answers from the compiled-in files: the page shell has the required shape, a path
 // naming no file yields it with the policy header, and the style sheet comes without one.
 import assert from "node:assert/strict";
-import { withProgram } from "./keep-driver.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
 
 const releasePolicy =
   "default-src 'self'; script-src 'self'; style-src 'self' 'unsafe-inline'; " +

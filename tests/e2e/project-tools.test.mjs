@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, rmSync, statSync, writeFileSync } from "node
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { fileURLToPath } from "node:url";
-import { withProgram } from "./keep-driver.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
 
 const standins = fileURLToPath(new URL("../../tools/project-standins", import.meta.url));
 const work = mkdtempSync(join(tmpdir(), "keep-e2e-tools-"));

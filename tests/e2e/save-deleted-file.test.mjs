@@ -2,9 +2,9 @@
 // file is no longer in the workspace; writing it back, at the user's word, puts the text on disk.
 import assert from "node:assert/strict";
 import { existsSync, readFileSync, rmSync } from "node:fs";
-import { byTestId, pageCondition } from "./page-screens.mjs";
-import { editingOpenedFile } from "./signed-in.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { editingOpenedFile } from "./support/signed-in.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 await withStandinServer(async (server, home) => {
   const { session, file } = await editingOpenedFile(server, home, "kept ");

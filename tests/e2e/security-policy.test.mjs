@@ -1,7 +1,7 @@
 // The release policy refuses a connection from the page to any other origin; nothing reaches it.
 import assert from "node:assert/strict";
 import { createServer } from "node:http";
-import { withProgram } from "./keep-driver.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
 
 let requests = 0;
 const server = createServer((request, response) => {

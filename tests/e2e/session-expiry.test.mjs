@@ -2,9 +2,9 @@
 // brings the session banner instead of the offline one, and signing in again there keeps the
 // viewed file and the unsaved text of its editor.
 import assert from "node:assert/strict";
-import { byTestId, pageCondition } from "./page-screens.mjs";
-import { editingOpenedFile, password } from "./signed-in.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { editingOpenedFile, password } from "./support/signed-in.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 const shown = (id) => `return !!document.querySelector(${JSON.stringify(byTestId(id))});`;
 const gone = (id) => `return !document.querySelector(${JSON.stringify(byTestId(id))});`;

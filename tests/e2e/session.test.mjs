@@ -2,8 +2,8 @@
 // the stand-in Perforce server, with each command's p4-log event arriving before its answer.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { launch } from "./keep-driver.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { launch } from "./support/keep-driver.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 await withStandinServer(async (server, home) => {
   const { port, env } = server;

@@ -3,10 +3,10 @@
 // before the main window opens; after File → Disconnect the Connect screen keeps that session.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { launch } from "./keep-driver.mjs";
-import { atRest, byTestId, nextScreen, pageCondition, textOf } from "./page-screens.mjs";
-import { password } from "./signed-in.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { launch } from "./support/keep-driver.mjs";
+import { atRest, byTestId, nextScreen, pageCondition, textOf } from "./support/page-screens.mjs";
+import { password } from "./support/signed-in.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 await withStandinServer(async (server, home) => {
   for (const name of ["ada-alt", "ada-main"])

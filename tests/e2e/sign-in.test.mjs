@@ -4,9 +4,9 @@
 // the server, and a start without a valid ticket asks again.
 import assert from "node:assert/strict";
 import { join } from "node:path";
-import { launch } from "./keep-driver.mjs";
-import { atRest, byTestId, nextScreen, pageCondition, textOf } from "./page-screens.mjs";
-import { withStandinServer } from "./standin-server.mjs";
+import { launch } from "./support/keep-driver.mjs";
+import { atRest, byTestId, nextScreen, pageCondition, textOf } from "./support/page-screens.mjs";
+import { withStandinServer } from "./support/standin-server.mjs";
 
 const password = "keep-e2e-pass";
 

@@ -34,9 +34,9 @@ import {
 import { createServer } from "node:http";
 import { tmpdir } from "node:os";
 import { basename, dirname, join } from "node:path";
-import { binary, launch, privateHome } from "./keep-driver.mjs";
-import { manifest, minisignKeys, release, startReleaseServer, tarGz } from "./release-server.mjs";
-import { pause, until } from "./x-display.mjs";
+import { binary, launch, privateHome } from "./support/keep-driver.mjs";
+import { manifest, minisignKeys, release, startReleaseServer, tarGz } from "./support/release-server.mjs";
+import { pause, until } from "./support/x-display.mjs";
 
 const group = process.argv[2];
 const root = mkdtempSync(join(tmpdir(), "keep-updater-"));

@@ -1,11 +1,19 @@
 // The main window at the smallest sizes, every interface scale and in every language: the window
 // buttons, the theme button, the Get Latest zone and the Commit button stay inside the window and
-// readable, the title bar and toolbar hold their content; with the dock open at 800 pixels a card,
-// three file rows and the Commit button are in view; the settings card fits and keeps the focus;
-// rows, cards and their menus work from the keyboard.
+// readable, the title bar and toolbar hold their content; with the dock open at 800 pixels, at
+// 100 % and 150 %, a card, three file rows and the Commit button are in view and the dock keeps
+// inside its own box; the settings card fits and keeps the focus; rows, cards and their menus work
+// from the keyboard; a long list in the short window's denser rows is windowed at their pitch.
 import assert from "node:assert/strict";
-import { byTestId, pageCondition } from "./page-screens.mjs";
-import { FILES, clickWhenShown, depot, withMainWindow } from "./main-window-fixture.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { join } from "node:path";
+import {
+  FILES,
+  clickWhenShown,
+  depot,
+  withMainWindow,
+  writeFiles,
+} from "./support/main-window-fixture.mjs";
 
 const LANGUAGES = ["en", "ru", "de", "fr", "es"];
 const ZOOMS = [0.5, 1, 1.5, 2];
@@ -93,7 +101,7 @@ const focused = (session) =>
      return a ? { id: a.dataset.testid ?? "", depot: a.dataset.depot ?? "", cls: a.className } : null;`,
   );
 
-await withMainWindow(async ({ session, as }) => {
+await withMainWindow(async ({ session, roots, as }) => {
   // A pending card holding a fourth file beside the three opened files.
   as("ada", ["edit", depot(FILES[3])]);
   const made = as(
@@ -171,7 +179,7 @@ await withMainWindow(async ({ session, as }) => {
   await keys(session, ...press(KEY.escape));
 
   // With the dock open at 800 pixels, at 100 % and 150 %: the card's header, three whole file
-  // rows and the Commit button are in view.
+  // rows and the Commit button are in view, and nothing of the dock spills over the status bar.
   await session.execute("localStorage.setItem('cvn-lang', 'en');");
   await session.reload();
   await clickWhenShown(session, byTestId("open-dock"));
@@ -188,13 +196,17 @@ await withMainWindow(async ({ session, as }) => {
        const dock = document.querySelector(arguments[1]);
        const bar = document.querySelector(".statusbar");
        const left = document.querySelector(".changes");
+       const cards = document.querySelector(".pending");
        const card = document.querySelector(arguments[2] + " .pcard-head");
        const commit = document.querySelector(arguments[3]);
        const rows = [...list.querySelectorAll(arguments[4])].filter((row) => shown(row, [list, left])).length;
        return {
-         card: shown(card, [left]) && box(card).bottom <= box(dock).top,
+         card: shown(card, [cards, left]) && box(card).bottom <= box(dock).top,
          rows: Math.min(rows, 3),
          commit: shown(commit, [left]) && box(commit).bottom <= box(dock).top && box(dock).bottom <= box(bar).top + 0.5,
+         dock: [...dock.querySelectorAll("*")]
+           .filter((part) => part.getClientRects().length && box(part).bottom > box(dock).bottom + 0.5)
+           .map((part) => part.className),
        };`,
       byTestId("file-list"),
       byTestId("dock"),
@@ -202,7 +214,7 @@ await withMainWindow(async ({ session, as }) => {
       byTestId("commit-button"),
       byTestId("file-row"),
     );
-    assert.deepEqual(seen, { card: true, rows: zoom === 1 ? 3 : 1, commit: true }, `at ${zoom}`);
+    assert.deepEqual(seen, { card: true, rows: 3, commit: true, dock: [] }, `at ${zoom}`);
   }
 
   // The settings card at the largest scale in the smallest window: inside it, scrolling, and Tab
@@ -322,4 +334,52 @@ await withMainWindow(async ({ session, as }) => {
     ),
     true,
   );
+
+  // A hundred more opened files in the short window's denser rows: scrolled to the end, the last
+  // file is drawn whole at the bottom, the drawn rows follow each other at the rows' own pitch, and
+  // only the rows in view and a few around them are drawn.
+  const more = Array.from({ length: 100 }, (_, n) => `Data/row_${String(n).padStart(3, "0")}.txt`);
+  writeFiles(roots.ada, more, (file) => `${file}\n`);
+  as("ada", ["add", ...more.map((file) => join(roots.ada, "Game", file))]);
+  await clickWhenShown(session, `${byTestId("refresh")}:not(:disabled)`);
+  await pageCondition(
+    session,
+    "the added files",
+    "return document.querySelector(arguments[0]).textContent.includes('of 103');",
+    byTestId("tick-count"),
+  );
+  await setZoom(session, 1.5);
+  await resize(session, 1200, 800);
+  await session.execute(
+    "const list = document.querySelector(arguments[0]); list.scrollTop = list.scrollHeight;",
+    byTestId("file-list"),
+  );
+  await frames(session);
+  const windowed = await session.execute(
+    `const list = document.querySelector(arguments[0]);
+     const area = list.getBoundingClientRect();
+     const rows = [...list.querySelectorAll(arguments[1])]
+       .map((row) => ({ depot: row.dataset.depot, box: row.getBoundingClientRect() }))
+       .sort((a, b) => a.box.top - b.box.top);
+     const pitch = Math.round(rows[0].box.height) + 2;
+     const last = rows.at(-1);
+     return {
+       pitches: [...new Set(rows.slice(1).map((row, n) => Math.round(row.box.top - rows[n].box.top)))],
+       denser: pitch < 52,
+       last: last.depot,
+       lastInView: last.box.top >= area.top && last.box.bottom <= area.bottom + 0.5,
+       drawn: rows.length <= Math.ceil(list.clientHeight / pitch) + 2 * 4 + 1,
+       pitch,
+     };`,
+    byTestId("file-list"),
+    byTestId("file-row"),
+  );
+  assert.deepEqual(windowed, {
+    pitches: [windowed.pitch],
+    denser: true,
+    last: [...FILES.slice(0, 3), ...more].map(depot).sort().at(-1),
+    lastInView: true,
+    drawn: true,
+    pitch: windowed.pitch,
+  });
 });

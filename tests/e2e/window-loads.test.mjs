@@ -5,7 +5,7 @@
 // rows in view, and the file view beside it keeps the pane's height; the Resolve dialog with 60
 // conflicts stays inside the window, its list scrolling.
 import assert from "node:assert/strict";
-import { byTestId, pageCondition } from "./page-screens.mjs";
+import { byTestId, pageCondition } from "./support/page-screens.mjs";
 import {
   FILES,
   clickWhenShown,
@@ -14,7 +14,7 @@ import {
   toastText,
   withMainWindow,
   writeFiles,
-} from "./main-window-fixture.mjs";
+} from "./support/main-window-fixture.mjs";
 import { join } from "node:path";
 
 const MANY = Array.from({ length: 200 }, (_, n) => `Data/f1_${String(n).padStart(3, "0")}.txt`);

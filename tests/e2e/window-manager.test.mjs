@@ -3,8 +3,8 @@
 // the page's minimise button iconifies it. Runs on an X server of its own (see CMakeLists.txt).
 import assert from "node:assert/strict";
 import { execFileSync, spawn } from "node:child_process";
-import { withProgram } from "./keep-driver.mjs";
-import { findWindow, geometry as geometryOf, pause, until, within, xdotool } from "./x-display.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
+import { findWindow, geometry as geometryOf, pause, until, within, xdotool } from "./support/x-display.mjs";
 
 const x = (program, ...args) => execFileSync(program, args, { encoding: "utf8" }).trim();
 

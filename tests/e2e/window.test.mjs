@@ -1,7 +1,7 @@
 // The window "main": title, size, position and minimum size, the page API present before the
 // page's own script, and WebGL for the 3D viewer although the view composites no layers.
 import assert from "node:assert/strict";
-import { withProgram } from "./keep-driver.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
 
 await withProgram(async (session) => {
   assert.equal(await session.title(), "Corvane Keep");

@@ -1,7 +1,7 @@
 // The web view does not zoom by itself: Ctrl with plus, minus or the mouse wheel leaves the page's
 // scale alone (the page zooms itself).
 import assert from "node:assert/strict";
-import { withProgram } from "./keep-driver.mjs";
+import { withProgram } from "./support/keep-driver.mjs";
 
 const control = "\uE009";
 

@@ -3,7 +3,7 @@
 // line, then serves until it is ended.
 import { writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { startReleaseServer } from "../e2e/release-server.mjs";
+import { startReleaseServer } from "../e2e/support/release-server.mjs";
 
 const [folder, ...sizes] = process.argv.slice(2);
 const server = await startReleaseServer(folder);

@@ -1,13 +1,12 @@
 // The opened files as windowed rows: only the visible rows and a few around them are drawn.
 import {
-  useEffect,
   useRef,
   useState,
   type KeyboardEvent as ReactKeyboardEvent,
   type MouseEvent as ReactMouseEvent,
 } from "react";
 import type { MenuOpening } from "../shared/context-menu-position";
-import { ROW_SLOT, windowedRange } from "./changes-rules";
+import { OVERSCAN, ROW_SLOT } from "./changes-rules";
 import type { FileRecord } from "../shared/file-record";
 import { Icon } from "../shared/icons";
 import type { HeldBy } from "../frame/opened-rules";
@@ -16,6 +15,8 @@ import { statusGlyph } from "../frame/status-glyph";
 import { translate } from "../shared/translate";
 import { RowThumbnailPlace } from "../frame/viewer-places";
 import { rowKeyDown } from "../shared/row-keys";
+import { useObservedHeight } from "../shared/use-observed-height";
+import { visibleRows } from "../shared/visible-rows";
 
 const UNMEASURED_HEIGHT = 500;
 
@@ -33,19 +34,23 @@ export interface FileListProps {
 export function FileList(props: FileListProps) {
   const { files } = props;
   const box = useRef<HTMLDivElement>(null);
+  // The stylesheet sets the row pitch (denser in a short pane); an empty element of that height
+  // tells it to the windowing.
+  const slotProbe = useRef<HTMLDivElement>(null);
   const [offset, setOffset] = useState(0);
-  const [height, setHeight] = useState(UNMEASURED_HEIGHT);
-  useEffect(() => {
-    const element = box.current;
-    if (!element || typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(() => setHeight(element.clientHeight));
-    observer.observe(element);
-    return () => observer.disconnect();
-  }, []);
-  const { first, end } = windowedRange(offset, height, files.length);
+  const height = useObservedHeight(box, UNMEASURED_HEIGHT);
+  const slot = useObservedHeight(slotProbe, ROW_SLOT);
+  const { first, end } = visibleRows(offset, height, files.length, slot, OVERSCAN);
   const rows = [];
   for (let index = first; index < end; index++) {
-    rows.push(<FileRow key={`${files[index].depotFile ?? ""}${index}`} index={index} {...props} />);
+    rows.push(
+      <FileRow
+        key={`${files[index].depotFile ?? ""}${index}`}
+        index={index}
+        slot={slot}
+        {...props}
+      />,
+    );
   }
   return (
     <div
@@ -54,14 +59,15 @@ export function FileList(props: FileListProps) {
       data-testid="file-list"
       onScroll={(event) => setOffset(event.currentTarget.scrollTop)}
     >
-      <div className="vspace" style={{ height: files.length * ROW_SLOT }}>
+      <div className="row-slot" ref={slotProbe} aria-hidden />
+      <div className="vspace" style={{ height: files.length * slot }}>
         {rows}
       </div>
     </div>
   );
 }
 
-function FileRow(props: FileListProps & { index: number }) {
+function FileRow(props: FileListProps & { index: number; slot: number }) {
   const { index, files, checked, others } = props;
   const record = files[index];
   const depot = record.depotFile ?? "";
@@ -75,7 +81,7 @@ function FileRow(props: FileListProps & { index: number }) {
   return (
     <div
       className={className}
-      style={{ top: index * ROW_SLOT }}
+      style={{ top: index * props.slot }}
       data-testid="file-row"
       data-depot={depot}
       tabIndex={0}

@@ -1,14 +1,15 @@
 import { describe, expect, test } from "vitest";
 import {
+  OVERSCAN,
   allTicked,
   clickedSelection,
   toggledAll,
   toggledTicks,
   visibleFiles,
-  windowedRange,
 } from "./changes-rules";
 import type { FileRecord } from "../shared/file-record";
 import { keptPrimaryRow, nextTicks } from "../frame/opened-rules";
+import { visibleRows } from "../shared/visible-rows";
 
 const rows = (...paths: string[]): FileRecord[] => paths.map((depotFile) => ({ depotFile }));
 
@@ -100,11 +101,16 @@ describe("tick boxes", () => {
 
 describe("windowed rows", () => {
   test.each([
-    [0, 500, 50000, 0, 14],
-    [52 * 1000, 520, 50000, 996, 1014],
-    [52 * 49990, 520, 50000, 49986, 50000],
-    [0, 500, 3, 0, 3],
-  ])("offset %d height %d of %d rows draws %d..%d", (offset, height, count, first, end) => {
-    expect(windowedRange(offset, height, count)).toEqual({ first, end });
-  });
+    [0, 500, 50000, 52, 0, 14],
+    [52 * 1000, 520, 50000, 52, 996, 1014],
+    [52 * 49990, 520, 50000, 52, 49986, 50000],
+    [0, 500, 3, 52, 0, 3],
+    // The short pane's denser rows.
+    [40 * 1000, 160, 50000, 40, 996, 1008],
+  ])(
+    "offset %d height %d of %d rows of %d px draws %d..%d",
+    (offset, height, count, slot, first, end) => {
+      expect(visibleRows(offset, height, count, slot, OVERSCAN)).toEqual({ first, end });
+    },
+  );
 });

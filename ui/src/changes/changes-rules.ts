@@ -1,7 +1,9 @@
-// Rows of the Changes list: filtering, selection by click, ticking and the windowed range.
+// Rows of the Changes list: filtering, selection by click, ticking, and how many are drawn.
 import type { FileRecord } from "../shared/file-record";
 
+/** The row pitch until the list has measured the stylesheet's (narrower in a short pane). */
 export const ROW_SLOT = 52;
+/** Rows drawn beyond each edge of the visible ones. */
 export const OVERSCAN = 4;
 
 export function visibleFiles(files: FileRecord[], filter: string): FileRecord[] {
@@ -69,15 +71,4 @@ export function toggledAll(ticked: ReadonlySet<string>, rows: FileRecord[]): Set
     else next.add(depot);
   }
   return next;
-}
-
-export function windowedRange(
-  offset: number,
-  height: number,
-  count: number,
-): { first: number; end: number } {
-  return {
-    first: Math.max(0, Math.floor(offset / ROW_SLOT) - OVERSCAN),
-    end: Math.min(count, Math.ceil((offset + height) / ROW_SLOT) + OVERSCAN),
-  };
 }

@@ -8,7 +8,7 @@ import { Icon } from "../shared/icons";
 import { splitPath } from "../shared/paths";
 import { statusGlyph } from "../frame/status-glyph";
 import { translate } from "../shared/translate";
-import { visibleRows } from "./visible-rows";
+import { visibleRows } from "../shared/visible-rows";
 
 const ROW_HEIGHT = 52;
 const OVERSCAN = 6;

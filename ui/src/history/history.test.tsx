@@ -9,7 +9,7 @@ import { HistoryList } from "./HistoryList";
 import { HistorySplit } from "./HistorySplit";
 import { draggedWidth, loadHistoryWidth } from "./history-width";
 import { useHistory, type HistoryServices, type HistoryState } from "./use-history";
-import { visibleRows } from "./visible-rows";
+import { visibleRows } from "../shared/visible-rows";
 
 let shell: ShellMock;
 let view: Mounted | undefined;

@@ -8,7 +8,7 @@ import { dirname, join } from "node:path";
 import { fileURLToPath } from "node:url";
 import { pause } from "./x-display.mjs";
 
-const packageScript = join(dirname(fileURLToPath(import.meta.url)), "../../scripts/package");
+const packageScript = join(dirname(fileURLToPath(import.meta.url)), "../../../scripts/package");
 
 export async function startReleaseServer(folder) {
   mkdirSync(folder, { recursive: true });
