@@ -26,13 +26,32 @@ std::string user_folder(const char* base, const config::Identity& identity) {
   return (std::filesystem::path(base) / std::string(identity.bundle_identifier)).string();
 }
 
+// The web process gives back what it no longer uses (caches, freed malloc pages) once it holds
+// well over an idle page, as after a run of large models, rather than only near the machine's
+// limits; it collects its garbage at once only near the memory limit, and is never ended for it.
+WebKitMemoryPressureSettings* new_memory_pressure_settings() {
+  constexpr unsigned limit_mb = 1000;
+  WebKitMemoryPressureSettings* settings = webkit_memory_pressure_settings_new();
+  webkit_memory_pressure_settings_set_memory_limit(settings, limit_mb);
+  // The strict threshold first: the conservative one must stay below it.
+  webkit_memory_pressure_settings_set_strict_threshold(settings, 0.9);
+  webkit_memory_pressure_settings_set_conservative_threshold(settings, 0.2);
+  webkit_memory_pressure_settings_set_kill_threshold(settings, 0);
+  webkit_memory_pressure_settings_set_poll_interval(settings, 10);
+  return settings;
+}
+
 // Local storage and caches live in the user's own folders, named by the bundle identifier.
 WebKitWebContext* new_web_context(const config::Identity& identity) {
   const std::string data = user_folder(g_get_user_data_dir(), identity);
   const std::string cache = user_folder(g_get_user_cache_dir(), identity);
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
       "base-data-directory", data.c_str(), "base-cache-directory", cache.c_str(), nullptr);
-  WebKitWebContext* web_context = webkit_web_context_new_with_website_data_manager(manager);
+  WebKitMemoryPressureSettings* pressure = new_memory_pressure_settings();
+  auto* web_context =
+      WEBKIT_WEB_CONTEXT(g_object_new(WEBKIT_TYPE_WEB_CONTEXT, "website-data-manager", manager,
+                                      "memory-pressure-settings", pressure, nullptr));
+  webkit_memory_pressure_settings_free(pressure);
   g_object_unref(manager);
   return web_context;
 }
