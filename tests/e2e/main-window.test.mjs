@@ -4,6 +4,7 @@
 import assert from "node:assert/strict";
 import { readFileSync, writeFileSync, chmodSync } from "node:fs";
 import { join } from "node:path";
+import { setValue } from "./support/file-view-screens.mjs";
 import { byTestId, pageCondition } from "./support/page-screens.mjs";
 import {
   FILES,
@@ -33,6 +34,34 @@ const transferSeen = (session) => session.execute("return window.transfers;");
 await withMainWindow(
   async ({ session, roots, as }) => {
     assert.deepEqual((await rowPaths(session)).sort(), FILES.slice(0, 3).map(depot).sort());
+
+    // Text typed into the filter while a refresh's answers come in is kept: the web view runs
+    // promise callbacks between an event's listeners, so an answer can land in the middle of the
+    // input event. Each round types a few milliseconds later into a refresh; the field is read
+    // right after its input event.
+    for (let round = 0; round < 30; round++) {
+      const text = `Hero ${round}`;
+      await pageCondition(
+        session,
+        "Refresh enabled",
+        "return !document.querySelector(arguments[0]).disabled;",
+        byTestId("refresh"),
+      );
+      await session.click(byTestId("refresh"));
+      await new Promise((resume) => setTimeout(resume, round));
+      assert.equal(
+        await setValue(session, byTestId("filter"), text),
+        text,
+        `typed ${round} ms into a refresh`,
+      );
+    }
+    await setValue(session, byTestId("filter"), "");
+    await pageCondition(
+      session,
+      "every row back",
+      "return document.querySelectorAll(arguments[0]).length === 3;",
+      byTestId("file-row"),
+    );
 
     // Edited on disk without Perforce: found by "Rescan changes".
     const outside = join(roots.ada, "Game", FILES[3]);

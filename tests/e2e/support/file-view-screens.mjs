@@ -31,12 +31,14 @@ export async function open(session, depot, filter = depot.slice(depot.lastIndexO
   );
 }
 
-// Replaces the text of an input or text area the way typing does.
+// Replaces the text of an input or text area the way typing does; gives the field's text right
+// after its input event.
 export const setValue = (session, selector, text) =>
   session.execute(
     `const field = document.querySelector(arguments[0]);
      Object.getOwnPropertyDescriptor(Object.getPrototypeOf(field), "value").set.call(field, arguments[1]);
-     field.dispatchEvent(new Event("input", { bubbles: true }));`,
+     field.dispatchEvent(new Event("input", { bubbles: true }));
+     return field.value;`,
     selector,
     text,
   );

@@ -132,6 +132,29 @@ test("the filter takes each key at once, also when it shows another file in the 
   await settle();
 });
 
+test("a refresh answer that comes in while a typed text is on its way to the filter keeps the text", async () => {
+  await settle();
+  const filter = view.get("filter") as HTMLInputElement;
+  const answer = deferred<unknown>();
+  shell.answer("p4_opened", () => answer.promise);
+  click(view.get("refresh"));
+  // The web view's order: the field holds the typed text, then promise callbacks run between the
+  // input event's listeners, before the page's own.
+  const input = new Event("input", { bubbles: true });
+  Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value")!.set!.call(filter, "C.txt");
+  const event = vi.spyOn(window, "event", "get").mockReturnValue(input);
+  await act(async () => {
+    answer.resolve(THREE);
+    await Promise.resolve();
+  });
+  event.mockRestore();
+  act(() => void filter.dispatchEvent(input));
+  expect(filter.value).toBe("C.txt");
+  await advance(0);
+  expect(rows(view)).toEqual([THREE[2].depotFile]);
+  expect((view.get("refresh") as HTMLButtonElement).disabled).toBe(false);
+});
+
 describe("commit and pending changelists", () => {
   test("commit takes the ticked files, hidden by the filter or not, with the trimmed texts", async () => {
     await settle();

@@ -2,8 +2,15 @@
 import { toArrayBuffer } from "./byte-answer";
 import type { EditorInfo, FileRecord, P4Record } from "./file-record";
 
-function call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  return window.keepShell.invoke(command, args) as Promise<T>;
+// The web view runs promise callbacks between the listeners of an event. State that an answer sets
+// there is rendered at once as part of that event, before React's own listener reads a typed text:
+// the field gets its old text back and the key is lost. Such an answer resumes after the event.
+async function call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  try {
+    return (await window.keepShell.invoke(command, args)) as T;
+  } finally {
+    if (window.event !== undefined) await new Promise((resume) => setTimeout(resume));
+  }
 }
 
 async function bytes(command: string, args: Record<string, unknown>): Promise<ArrayBuffer | null> {
