@@ -1,8 +1,12 @@
 #pragma once
 // The async task runtime. Workers are started on demand: a task never waits behind running ones
 // while fewer than the cap are busy, so a hung task holds one thread and blocks nothing else.
-// A task runs to its end on one worker.
+// A task runs to its end on one worker. A worker that has just finished a task watches the queue
+// for a short while before it sleeps, so a task that follows soon starts without a thread's
+// wake-up.
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -26,12 +30,16 @@ class WorkerPool {
 
  private:
   void work();
+  // With the lock released: returns once a task is queued or the watch is over.
+  void watch_queue();
 
   const unsigned max_workers_;
   std::mutex mutex_;
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
-  unsigned idle_ = 0;
+  unsigned idle_ = 0;      // waiting or watching
+  bool watching_ = false;  // one idle worker at most watches the queue instead of sleeping
+  std::atomic<bool> queued_ = false;
   bool stopping_ = false;
   std::vector<std::thread> threads_;
 };

@@ -19,6 +19,10 @@ constexpr std::string_view refused_text = "Refused: not the page of window \"mai
 // From this size on a JSON answer travels as bytes that the page fetches and parses itself: a
 // script message's text is converted and copied several times on its way, bytes are not.
 constexpr std::size_t fetched_json_size = 256 * 1024;
+// How long the main thread waits for a command's answer before it returns to the main loop: about
+// the time a worker takes to wake and answer a small command, so that answer is sent without the
+// main loop's own wake-up; commands that run p4 take far longer.
+constexpr std::chrono::microseconds answer_wait{150};
 
 SchemeResponse channel_response(int status, std::string content_type, std::string body) {
   SchemeResponse response;
@@ -213,7 +217,11 @@ void IpcChannel::run_command(std::string name, nlohmann::json args, const Reply&
         // before answering.
         queue->post([reply, result = std::move(result)]() mutable { reply(std::move(result)); });
       });
-  if (!started) reply(CommandResult::error(command_not_found(requested)));
+  if (!started) {
+    reply(CommandResult::error(command_not_found(requested)));
+    return;
+  }
+  queue_->run_arrivals_within(answer_wait);
 }
 
 void IpcChannel::run_operation(const std::string& group, const std::string& operation,

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <future>
+#include <latch>
 #include <memory>
 #include <set>
 
@@ -85,6 +86,26 @@ TEST(WorkerPool, DropsQueuedTasksAndWaitsForRunningOnesWhenItGoesAway) {
   closer.join();
   EXPECT_TRUE(running_ended);
   EXPECT_FALSE(queued_ran);
+}
+
+TEST(WorkerPool, TasksRightAfterOthersStillStartAtOnce) {
+  // Both workers have just finished, one watching the queue and one asleep: of two tasks queued
+  // now, the second must not wait for the first, which waits for it.
+  WorkerPool pool(2);
+  for (int round = 0; round < 20; ++round) {
+    std::latch both_started(2);
+    for (int i = 0; i < 2; ++i) pool.submit([&] { both_started.arrive_and_wait(); });
+    both_started.wait();
+    std::promise<void> second_ran;
+    std::promise<bool> first_saw_it;
+    std::shared_future<void> second = second_ran.get_future().share();
+    pool.submit([&, second] {
+      first_saw_it.set_value(second.wait_for(std::chrono::seconds(10)) ==
+                             std::future_status::ready);
+    });
+    pool.submit([&] { second_ran.set_value(); });
+    ASSERT_TRUE(first_saw_it.get_future().get()) << "round " << round;
+  }
 }
 
 TEST(WorkerPool, ZeroWorkersStillRunsTasks) {
