@@ -8,6 +8,7 @@ import { NativeApi } from "../shared/native-api";
 import { splitPath } from "../shared/paths";
 import { pictureMime, thumbnailMime } from "./picture-mime";
 import { thumbnailCache } from "./thumbnail-cache";
+import { queueThumbnail } from "./thumbnail-queue";
 
 const GLYPHS = { model: "◆", image: "▦", uasset: "▦", code: "≡" };
 
@@ -21,19 +22,21 @@ export function AssetThumbnail({ file }: { file: FileRecord }) {
     setUrl(thumbnailCache.get(depot) ?? null);
     if (!depot || (kind !== "image" && kind !== "uasset") || thumbnailCache.has(depot)) return;
     let shown = true;
-    const load =
-      kind === "uasset" ? NativeApi.uassetThumb(depot, false) : NativeApi.readDepot(depot);
-    load.then(
-      (bytes) => {
-        const mime = !bytes ? null : kind === "uasset" ? thumbnailMime(bytes) : pictureMime(name);
-        const made = bytes && mime ? URL.createObjectURL(new Blob([bytes], { type: mime })) : null;
-        thumbnailCache.set(depot, made);
-        if (shown) setUrl(made);
-      },
-      () => thumbnailCache.set(depot, null),
+    const withdraw = queueThumbnail(() =>
+      (kind === "uasset" ? NativeApi.uassetThumb(depot, false) : NativeApi.readDepot(depot)).then(
+        (bytes) => {
+          const mime = !bytes ? null : kind === "uasset" ? thumbnailMime(bytes) : pictureMime(name);
+          const made =
+            bytes && mime ? URL.createObjectURL(new Blob([bytes], { type: mime })) : null;
+          thumbnailCache.set(depot, made);
+          if (shown) setUrl(made);
+        },
+        () => thumbnailCache.set(depot, null),
+      ),
     );
     return () => {
       shown = false;
+      withdraw();
     };
   }, [depot, kind, name]);
 

@@ -232,4 +232,26 @@ describe("AssetThumbnail", () => {
     expect(made[0].type).toBe("image/webp");
     expect(shell.calls.length).toBe(1);
   });
+
+  test("rows load four at a time, newest first, and a row gone before its turn asks nothing", async () => {
+    const answers: ReturnType<typeof deferred<Uint8Array>>[] = [];
+    shell.answer("uasset_thumbnail", () => {
+      const answer = deferred<Uint8Array>();
+      answers.push(answer);
+      return answer.promise;
+    });
+    const rows = Array.from({ length: 10 }, (_, i) =>
+      render(<AssetThumbnail file={{ depotFile: `//depot/Queue/A${i}.uasset` }} />),
+    );
+    const asked = () => shell.calls.map((call) => String(call.args.spec).slice(14, -7));
+    expect(asked()).toEqual(["A0", "A1", "A2", "A3"]);
+    // Scrolled past: rows 4-7 leave before their turn.
+    for (const row of rows.slice(4, 8)) row.unmount();
+    for (const answer of answers) answer.resolve(png);
+    await settle();
+    expect(asked()).toEqual(["A0", "A1", "A2", "A3", "A9", "A8"]);
+    for (const answer of answers.slice(4)) answer.resolve(png);
+    await settle();
+    for (const row of [...rows.slice(0, 4), ...rows.slice(8)]) row.unmount();
+  });
 });
