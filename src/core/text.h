@@ -6,6 +6,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@ std::size_t white_space_at(std::string_view text, std::size_t at);
 std::string trim(std::string_view text);
 // The same, as a view into `text`.
 std::string_view trim_view(std::string_view text);
+
+// Bytes as lower-case hex, two digits each.
+std::string hex_text(std::span<const unsigned char> bytes);
 
 // A server's `fileSize`: decimal digits after at most one "+", fitting 64 bits.
 std::optional<std::uint64_t> plain_file_size(const std::string& text);

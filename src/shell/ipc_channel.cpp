@@ -5,6 +5,8 @@
 
 #include "app_config.h"
 #include "core/json_text.h"
+#include "core/text.h"
+#include "shell/answer_digest.h"
 #include "shell/grant_check.h"
 #include "shell/main_window.h"
 #include "shell/shell_scheme.h"
@@ -63,6 +65,8 @@ std::string text_field(const nlohmann::json& message, const char* key) {
   return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
 }
 
+}  // namespace
+
 // Keeps a script message's reply, and the context its answer is made in, until it is sent.
 class HeldReply {
  public:
@@ -82,8 +86,6 @@ class HeldReply {
   std::shared_ptr<JSCContext> context_;
 };
 
-}  // namespace
-
 std::string random_token() {
   unsigned char bits[16];
   std::size_t filled = 0;
@@ -91,13 +93,7 @@ std::string random_token() {
     const ssize_t got = getrandom(bits + filled, sizeof bits - filled, 0);
     if (got > 0) filled += static_cast<std::size_t>(got);
   }
-  static constexpr char hex[] = "0123456789abcdef";
-  std::string token;
-  for (unsigned char bit : bits) {
-    token += hex[bit >> 4];
-    token += hex[bit & 0xf];
-  }
-  return token;
+  return hex_text(bits);
 }
 
 IpcChannel::IpcChannel(CommandHost& host, CommandHandler handler,
@@ -138,11 +134,14 @@ void IpcChannel::register_channel(WebKitWebContext* web_context,
                    this);
 }
 
-std::string IpcChannel::reply_text(CommandResult result) {
+std::string IpcChannel::reply_text(CommandResult result, const std::string& digest,
+                                   bool page_holds_it) {
   switch (result.kind) {
     case CommandResult::Kind::json:
       if (result.body.size() < fetched_json_size) return "{\"value\":" + result.body + "}";
-      return "{\"json\":\"" + keep_byte_answer(std::move(result.body)) + "\"}";
+      if (page_holds_it) return "{\"held\":true}";
+      return "{\"json\":\"" + keep_byte_answer(std::move(result.body)) + "\",\"digest\":\"" +
+             digest + "\"}";
     case CommandResult::Kind::bytes:
       return "{\"bytes\":\"" + keep_byte_answer(std::move(result.body)) + "\"}";
     case CommandResult::Kind::error:
@@ -182,7 +181,7 @@ void IpcChannel::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
   }
   const std::string kind = text_field(call, "kind");
   if (kind == "cmd") {
-    run_command(text_field(call, "name"), std::move(*args), answer);
+    run_command(text_field(call, "name"), std::move(*args), text_field(call, "held"), held);
   } else if (kind == "op") {
     run_operation(text_field(call, "group"), text_field(call, "name"), *args, answer);
   } else {
@@ -208,17 +207,27 @@ void IpcChannel::answer_bytes(WebKitURISchemeRequest* request) {
   finish_scheme_request(request, std::move(response));
 }
 
-void IpcChannel::run_command(std::string name, nlohmann::json args, const Reply& reply) {
+void IpcChannel::run_command(std::string name, nlohmann::json args, std::string page_holds,
+                             std::shared_ptr<HeldReply> held) {
   std::string requested = name;
   const bool started = handler_(
       host_, CommandRequest{std::move(name), std::move(args)},
-      [queue = queue_, reply](CommandResult result) {
-        // Through the same FIFO as the events this command emitted
-        // before answering.
-        queue->post([reply, result = std::move(result)]() mutable { reply(std::move(result)); });
+      [this, queue = queue_, held, page_holds = std::move(page_holds)](CommandResult result) {
+        // Worked out here on the worker: the digest of a large JSON value, and whether the page
+        // holds that value already.
+        std::string digest =
+            result.kind == CommandResult::Kind::json && result.body.size() >= fetched_json_size
+                ? answer_digest(result.body)
+                : std::string();
+        const bool page_holds_it = !digest.empty() && digest == page_holds;
+        // Through the same FIFO as the events this command emitted before answering.
+        queue->post([this, held, result = std::move(result), digest = std::move(digest),
+                     page_holds_it]() mutable {
+          held->send(reply_text(std::move(result), digest, page_holds_it));
+        });
       });
   if (!started) {
-    reply(CommandResult::error(command_not_found(requested)));
+    held->send(reply_text(CommandResult::error(command_not_found(requested))));
     return;
   }
   queue_->run_arrivals_within(answer_wait);

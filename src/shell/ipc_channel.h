@@ -24,6 +24,8 @@ typedef struct _JSCValue JSCValue;
 
 namespace keep {
 
+class HeldReply;
+
 using CommandHandler = bool (*)(CommandHost&, CommandRequest, Respond);
 
 // 128 random bits as hex: the page API's token, and the names of byte answers.
@@ -44,11 +46,16 @@ class IpcChannel {
 
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
   void answer_bytes(WebKitURISchemeRequest* request);
-  void run_command(std::string name, nlohmann::json args, const Reply& reply);
+  // `page_holds` names the digest of the value the page holds from this command's last large
+  // answer, if any.
+  void run_command(std::string name, nlohmann::json args, std::string page_holds,
+                   std::shared_ptr<HeldReply> held);
   void run_operation(const std::string& group, const std::string& operation,
                      const nlohmann::json& args, Reply reply);
-  // The reply's JSON text; raw bytes and large JSON values are kept until the page fetches them.
-  std::string reply_text(CommandResult result);
+  // The reply's JSON text; raw bytes and large JSON values are kept until the page fetches them. A
+  // large JSON value carries its `digest`, or is not sent at all when the page holds it already.
+  std::string reply_text(CommandResult result, const std::string& digest = {},
+                         bool page_holds_it = false);
   // Gives the name the page fetches `body` by.
   std::string keep_byte_answer(std::string body);
 

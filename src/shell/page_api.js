@@ -16,18 +16,38 @@
   const parse = JSON.parse;
   const fetchBytes = window.fetch.bind(window);
 
+  // The last large JSON value of each command, while the page still holds it: an answer with the
+  // same digest is not sent again, so a refresh that changed nothing makes no new copy of a list.
+  const held = new Map();
+  const WeakRefOf = window.WeakRef;
+
   // One script message per call; a rejected call rejects with the native text as a plain string.
   // Raw bytes, and large JSON values as bytes, are fetched from the channel once the answer names
   // them.
   async function call(kind, group, name, args) {
-    const message = stringify({ token, kind, group, name, args: args ?? {} });
+    const kept = kind === "cmd" ? held.get(name) : undefined;
+    const keptValue = kept?.value.deref();
+    const message = stringify({
+      token,
+      kind,
+      group,
+      name,
+      args: args ?? {},
+      held: keptValue === undefined ? undefined : kept.digest,
+    });
     const answer = parse(await apply(postMessage, handler, [message]));
     if ("error" in answer) throw answer.error;
+    if ("held" in answer) return keptValue;
     const fetched = answer.bytes ?? answer.json;
     if (fetched === undefined) return answer.value;
     const response = await fetchBytes(channel + "/bytes/" + fetched, { method: "POST" });
     if (!response.ok) throw await response.text();
-    return "json" in answer ? response.json() : response.arrayBuffer();
+    if (!("json" in answer)) return response.arrayBuffer();
+    const value = await response.json();
+    if (typeof value === "object" && value !== null) {
+      held.set(name, { digest: answer.digest, value: new WeakRefOf(value) });
+    }
+    return value;
   }
 
   const invoke = (command, args) => call("cmd", undefined, command, args);

@@ -1,5 +1,6 @@
 // Answer kinds through the channel: JSON as values, raw bytes as an ArrayBuffer, error texts as
-// plain-string rejections, including texts that look like markup or JSON.
+// plain-string rejections, including texts that look like markup or JSON; a large value the page
+// holds is not sent again.
 import assert from "node:assert/strict";
 import { withProgram } from "./support/keep-driver.mjs";
 
@@ -25,6 +26,34 @@ await withProgram(async (session) => {
   assert.deepEqual(
     await session.run("return window.keepShell.invoke('probe_echo', args[0]);", large),
     { value: large },
+  );
+
+  // A large value the page still holds is not sent again while it is unchanged; any change, even
+  // of one record, sends the new value.
+  assert.deepEqual(
+    await session.run(
+      `const ask = (count) => window.keepShell.invoke('probe_records', { count });
+       const first = await ask(3000);
+       const again = await ask(3000);
+       const changed = await ask(3001);
+       const back = await ask(3000);
+       return {
+         same: again === first,
+         changedLength: changed.length,
+         changedIsNew: changed !== first,
+         backIsNew: back !== first,
+         backEqual: JSON.stringify(back) === JSON.stringify(first),
+       };`,
+    ),
+    {
+      value: {
+        same: true,
+        changedLength: 3001,
+        changedIsNew: true,
+        backIsNew: true,
+        backEqual: true,
+      },
+    },
   );
 
   for (const size of [0, 1, 70000]) {

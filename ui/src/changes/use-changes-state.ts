@@ -42,8 +42,16 @@ export function useChangesState(askToLeave: () => Promise<boolean>) {
     heldFile ?? cardFile ?? (primaryRow !== null ? (rows[primaryRow] ?? null) : null);
 
   // Read by applyOpened, which runs outside a render.
-  const latest = useRef({ rows, primaryRow, filterText, cardFile, ticked, viewedFile });
-  latest.current = { rows, primaryRow, filterText, cardFile, ticked, viewedFile };
+  const latest = useRef({
+    openedFiles,
+    rows,
+    primaryRow,
+    filterText,
+    cardFile,
+    ticked,
+    viewedFile,
+  });
+  latest.current = { openedFiles, rows, primaryRow, filterText, cardFile, ticked, viewedFile };
 
   /** Holds the viewed file while its unsaved text would go with it, and asks whether it may. */
   const keepEditedFile = useCallback(
@@ -66,10 +74,16 @@ export function useChangesState(askToLeave: () => Promise<boolean>) {
   const applyOpened = useCallback(
     (files: FileRecord[]) => {
       const previous = latest.current;
-      const paths = defaultDepotPaths(files);
-      const ticks = nextTicks(known.current, previous.ticked, paths);
-      known.current = new Set(paths);
-      const newRows = filterRows(defaultFiles(files), previous.filterText);
+      // The channel hands back the very list it gave before when nothing changed: its rows and
+      // ticks stand, and 50,000 files make no new sets.
+      const same = files === previous.openedFiles;
+      let ticks = previous.ticked;
+      if (!same) {
+        const paths = defaultDepotPaths(files);
+        ticks = nextTicks(known.current, previous.ticked, paths);
+        known.current = new Set(paths);
+      }
+      const newRows = same ? previous.rows : filterRows(defaultFiles(files), previous.filterText);
       // The viewed file is followed by its depot path, so a refresh never swaps it for another.
       const viewedDepot =
         held.current?.depotFile ??

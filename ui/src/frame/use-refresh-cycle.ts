@@ -26,6 +26,9 @@ export function useRefreshCycle(input: RefreshCycleInput) {
   const [busy, setBusy] = useState(false);
   const [scanning, setScanning] = useState(false);
   const generation = useRef(0);
+  // The channel hands back the very list it gave before when nothing changed: then the map stands,
+  // unless the user or workspace it was made for changed.
+  const othersMadeFrom = useRef<{ records?: FileRecord[]; user?: string; client?: string }>({});
 
   // The opened files and the pending changelists are asked for at once, each a full run of p4 on a
   // large workspace; each answer is dropped when a newer refresh started.
@@ -42,8 +45,14 @@ export function useRefreshCycle(input: RefreshCycleInput) {
       const { info } = live.current;
       try {
         const records = await NativeApi.openedAll(folder);
-        if (newest()) {
-          setHeldByOthers(othersOf(records, field(info, "userName"), field(info, "clientName")));
+        const [user, client] = [field(info, "userName"), field(info, "clientName")];
+        const made = othersMadeFrom.current;
+        if (
+          newest() &&
+          (made.records !== records || made.user !== user || made.client !== client)
+        ) {
+          othersMadeFrom.current = { records, user, client };
+          setHeldByOthers(othersOf(records, user, client));
         }
       } catch {
         // The map stays as it was.
