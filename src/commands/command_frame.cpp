@@ -1,15 +1,13 @@
 #include "commands/command_frame.h"
 
-#include <malloc.h>
-
 #include <exception>
 #include <string>
+
+#include "core/heap_return.h"
 
 namespace keep {
 
 namespace {
-
-constexpr std::size_t large_answer_size = 256 * 1024;
 
 // A body that throws is a fault, but the page's call must still be answered rather than hang.
 CommandResult run_guarded(const CommandEntry& command, AppState& state,
@@ -28,12 +26,11 @@ CommandResult run_guarded(const CommandEntry& command, AppState& state,
 void run_command_frame(const CommandEntry& command, AppState& state, const nlohmann::json& args,
                        const Respond& respond) {
   CommandResult result = run_guarded(command, state, args);
-  const bool large = result.body.size() >= large_answer_size;
+  note_data_held(result.body.size());
   respond(std::move(result));
-  // The output and records of a large answer were freed into this worker's heap, which glibc keeps
-  // for itself until asked: without this the program grew by about 100 MB with every refresh of
-  // 50,000 files.
-  if (large) malloc_trim(0);
+  // Without this the program grew by about 100 MB with every refresh of 50,000 files: the output,
+  // records and answer of a large run were freed into this worker's heap and kept there.
+  return_freed_memory_after_large_data();
 }
 
 }  // namespace keep

@@ -17,6 +17,8 @@
 #include <system_error>
 #include <thread>
 
+#include "core/heap_return.h"
+
 namespace keep {
 
 namespace {
@@ -412,6 +414,7 @@ Result<ProcessOutcome> run_process(const ProcessSpec& spec,
   std::string out;
   auto outcome = run(
       spec, collect_read_size, [&](std::string_view chunk) { out.append(chunk); }, {}, on_started);
+  note_data_held(out.size());
   if (outcome) outcome.value().out = std::move(out);
   return outcome;
 }
