@@ -43,6 +43,11 @@ WebKitMemoryPressureSettings* new_memory_pressure_settings() {
 
 // Local storage and caches live in the user's own folders, named by the bundle identifier.
 WebKitWebContext* new_web_context(const config::Identity& identity) {
+  // The page's script heap is collected whole each time rather than by generations: a refresh or a
+  // workspace switch of 50,000 files leaves the previous lists behind as old objects, which a
+  // collection of young objects never reaches, so the web process grew by about 100 MB a switch.
+  // Set before the web process starts, which takes our environment; a user's own setting stands.
+  g_setenv("JSC_useGenerationalGC", "0", FALSE);
   const std::string data = user_folder(g_get_user_data_dir(), identity);
   const std::string cache = user_folder(g_get_user_cache_dir(), identity);
   WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
