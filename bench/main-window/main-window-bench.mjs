@@ -1,12 +1,13 @@
 // Prints the main window's figures in the real window with 50,000 files opened in the default
 // changelist on the stand-in server, each beside a baseline measured in the same run:
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/main-window/main-window-bench.mjs <build>/bin
-// - refresh to painted (baseline: the stand-in's own `p4 opened` of the same files), and where the
-//   time of the p4_opened answer goes;
+// - memory over ten more refreshes, each after one file changed, and three workspace switches,
+//   each workspace with the 50,000 files opened (baseline: the program after the first refresh),
+//   measured first so that the figures below leave no garbage of their own in it;
+// - refresh to painted after one file changed and with nothing changed (baseline: the stand-in's
+//   own `p4 opened` of the same files), and where the time of the p4_opened answer goes;
 // - frame times while scrolling from top to bottom (baseline: the same scroll of a bare list);
 // - tick-all (baseline: one class toggled in the same web view, to the painted frame);
-// - memory over ten more refreshes and three workspace switches, each workspace with the 50,000
-//   files opened (baseline: the program after the first refresh);
 // - the longest gap between page frames while the History tab, a changelist of 1,500 files and a
 //   search with many hits open (baseline: the longest gap of the idle window).
 import { execFileSync } from "node:child_process";
@@ -16,6 +17,7 @@ import { join, resolve } from "node:path";
 const FILES = 50000;
 const BIG_CHANGE_FILES = 1500;
 const SMALL_CHANGES = 49;
+const CHANGED_FILE = "//depot/Game/Content/F000/Asset_0.uasset";
 const bin = resolve(process.argv[2] ?? "build/bin");
 process.env.KEEP_BINARY = join(bin, "corvane-keep");
 process.env.MESA_SHADER_CACHE_DISABLE = "true";
@@ -151,6 +153,9 @@ await withStandinServer(async (server, home) => {
     return {
       program: figures[0].pss,
       all: figures.reduce((total, figure) => total + figure.pss, 0),
+      // PSS shares library pages among every process that maps them, other WebKit programs on the
+      // machine too; private memory is ours alone.
+      allPrivate: figures.reduce((total, figure) => total + figure.private, 0),
       // The p4 runs under way hold under 1 MB each: counted, not named.
       each: [
         ...figures
@@ -176,38 +181,111 @@ await withStandinServer(async (server, home) => {
     await pause(1500);
     const first = memory();
 
+    // Memory, before any figure below adds its own garbage to the page: ten more refreshes, each
+    // with one file locked or unlocked since the last so that each brings a new list, then three
+    // workspace switches.
+    const pss = [];
+    for (let round = 0; round < 10; round++) {
+      p4([round % 2 === 0 ? "lock" : "unlock", CHANGED_FILE]);
+      await session.run(REFRESH);
+      // The files others hold come after the paint.
+      await pause(1500);
+      pss.push(memory());
+    }
+    const clients = ["ada-ws2", "ada-ws", "ada-ws2"];
+    for (const client of clients) {
+      // The list is asked for again while it does not come (the button waits for a busy window).
+      await until(`the workspace ${client} in the list`, () =>
+        session.execute(
+          `const item = document.querySelector('[data-testid=workspace-item][data-client="${client}"]');
+           if (item) {
+             item.click();
+             return true;
+           }
+           if (!(performance.now() - (window.benchAsked ?? -Infinity) < 3000)) {
+             window.benchAsked = performance.now();
+             document.querySelector('[data-testid=connection-workspace]').closest('button').click();
+           }
+           return false;`,
+        ),
+      );
+      await until(
+        `the switch to ${client}`,
+        async () =>
+          (await session.execute(
+            "return document.querySelector('[data-testid=connection-workspace]')?.textContent;",
+          )) === client && (await listed()),
+      );
+      await pause(1500);
+      pss.push(memory());
+    }
+    const last = pss[pss.length - 1];
+    const worstAll = Math.max(...pss.map((figure) => figure.all));
+    console.log(
+      `PSS after the first refresh: program ${mb(first.program)}, all processes ${mb(first.all)}`,
+    );
+    console.log(
+      `  after each of 10 refreshes, program / all processes: ${pss
+        .slice(0, 10)
+        .map((f) => `${mb(f.program)} / ${mb(f.all)}`)
+        .join(", ")}`,
+    );
+    console.log(
+      `  after each of 3 workspace switches, program / all processes: ` +
+        `${pss
+          .slice(10)
+          .map((f) => `${mb(f.program)} / ${mb(f.all)}`)
+          .join(", ")}`,
+    );
+    console.log(
+      `  at the end: program ${mb(last.program)} (${mb(last.program - first.program)} more than ` +
+        `after the first refresh, target <= 50 MB), all processes ${mb(last.all)} ` +
+        `(most on the way ${mb(worstAll)}, target <= 300 MB; private ${mb(last.allPrivate)}, ` +
+        `after the first refresh ${mb(first.allPrivate)})`,
+    );
+    console.log(`  at the end, each process: ${last.each}`);
+
+    // Refresh after one file changed (a new list for the page), then with nothing changed (the page
+    // keeps the list it holds). The switches above left the window on ada-ws2.
+    const change = (verb) => p4([verb, CHANGED_FILE], "ignore", "ada-ws2");
+    change("lock");
     const refresh = await session.run(
+      `${REFRESH} return performance.now() - start;`,
+    );
+    const unchanged = await session.run(
       `${REFRESH} return performance.now() - start;`,
     );
     // The same answer alone, cut where the native side reports the p4 run (its p4-log event: p4
     // ran and its output was read) and where the page has the answer; the page's own JSON.parse
     // of the answer's text is timed apart.
     await pause(2000);
-    const hops = await session.run(
-      `const best = {};
-       for (let round = 0; round < 3; round++) {
-       let logged = 0;
-       const stop = await window.keepShell.listen("p4-log", ({ payload }) => {
-         if (payload.cmd === "p4 opened") logged = performance.now();
-       });
-       const start = performance.now();
-       const files = await window.keepShell.invoke("p4_opened", { scope: "" });
-       const answered = performance.now();
-       stop();
-       const text = JSON.stringify(files);
-       const parseStart = performance.now();
-       JSON.parse(text);
-       const figures = {
-         total: answered - start,
-         native: logged - start,
-         rest: answered - logged,
-         parse: performance.now() - parseStart,
-         size: text.length,
-       };
-       for (const key in figures) best[key] = Math.min(best[key] ?? Infinity, figures[key]);
-       }
-       return best;`,
-    );
+    // Each round's list differs from the last, as a changed list travels in full.
+    const hops = {};
+    for (let round = 0; round < 3; round++) {
+      change(round % 2 === 0 ? "unlock" : "lock");
+      const figures = await session.run(
+        `let logged = 0;
+         const stop = await window.keepShell.listen("p4-log", ({ payload }) => {
+           if (payload.cmd === "p4 opened") logged = performance.now();
+         });
+         const start = performance.now();
+         const files = await window.keepShell.invoke("p4_opened", { scope: "" });
+         const answered = performance.now();
+         stop();
+         const text = JSON.stringify(files);
+         const parseStart = performance.now();
+         JSON.parse(text);
+         return {
+           total: answered - start,
+           native: logged - start,
+           rest: answered - logged,
+           parse: performance.now() - parseStart,
+           size: text.length,
+         };`,
+      );
+      for (const key in figures.value)
+        hops[key] = Math.min(hops[key] ?? Infinity, figures.value[key]);
+    }
     const changesCall = await session.run(
       `let best = Infinity;
        for (let round = 0; round < 3; round++) {
@@ -217,10 +295,13 @@ await withStandinServer(async (server, home) => {
        }
        return best;`,
     );
-    const { total, native, rest, parse, size } = hops.value;
+    const { total, native, rest, parse, size } = hops;
     console.log(
-      `refresh to painted, ${FILES} opened files: ${ms(refresh.value)} ` +
+      `refresh to painted, ${FILES} opened files, one changed: ${ms(refresh.value)} ` +
         `(x${(refresh.value / cliMs).toFixed(2)} p4 alone, target <= x2)`,
+    );
+    console.log(
+      `  nothing changed: ${ms(unchanged.value)} (x${(unchanged.value / cliMs).toFixed(2)} p4 alone)`,
     );
     console.log(
       `  baseline, the stand-in's own p4 -ztag -Mj opened: ${ms(cliMs)}`,
@@ -282,66 +363,6 @@ await withStandinServer(async (server, home) => {
     console.log(
       `  baseline, one class toggled to painted: ${ms(toggle.value)}`,
     );
-
-    // Memory: ten more refreshes, then three workspace switches.
-    const pss = [];
-    for (let round = 0; round < 10; round++) {
-      await session.run(REFRESH);
-      // The files others hold come after the paint.
-      await pause(1500);
-      pss.push(memory());
-    }
-    const clients = ["ada-ws2", "ada-ws", "ada-ws2"];
-    for (const client of clients) {
-      // The list is asked for again while it does not come (the button waits for a busy window).
-      await until(`the workspace ${client} in the list`, () =>
-        session.execute(
-          `const item = document.querySelector('[data-testid=workspace-item][data-client="${client}"]');
-           if (item) {
-             item.click();
-             return true;
-           }
-           if (!(performance.now() - (window.benchAsked ?? -Infinity) < 3000)) {
-             window.benchAsked = performance.now();
-             document.querySelector('[data-testid=connection-workspace]').closest('button').click();
-           }
-           return false;`,
-        ),
-      );
-      await until(
-        `the switch to ${client}`,
-        async () =>
-          (await session.execute(
-            "return document.querySelector('[data-testid=connection-workspace]')?.textContent;",
-          )) === client && (await listed()),
-      );
-      await pause(1500);
-      pss.push(memory());
-    }
-    const last = pss[pss.length - 1];
-    const worstAll = Math.max(...pss.map((figure) => figure.all));
-    console.log(
-      `PSS after the first refresh: program ${mb(first.program)}, all processes ${mb(first.all)}`,
-    );
-    console.log(
-      `  after each of 10 refreshes, program / all processes: ${pss
-        .slice(0, 10)
-        .map((f) => `${mb(f.program)} / ${mb(f.all)}`)
-        .join(", ")}`,
-    );
-    console.log(
-      `  after each of 3 workspace switches, program / all processes: ` +
-        `${pss
-          .slice(10)
-          .map((f) => `${mb(f.program)} / ${mb(f.all)}`)
-          .join(", ")}`,
-    );
-    console.log(
-      `  at the end: program ${mb(last.program)} (${mb(last.program - first.program)} more than ` +
-        `after the first refresh, target <= 50 MB), all processes ${mb(last.all)} ` +
-        `(most on the way ${mb(worstAll)}, target <= 300 MB)`,
-    );
-    console.log(`  at the end, each process: ${last.each}`);
 
     // Frames: the idle window, then the History tab, a large changelist and a search.
     const idle = await session.run(
