@@ -10,7 +10,8 @@
 // - tick-all (baseline: one class toggled in the same web view, to the painted frame);
 // - the longest gap between page frames while the History tab, a changelist of 1,500 files and a
 //   search with many hits open (baseline: the longest gap of the idle window).
-import { execFileSync } from "node:child_process";
+import { execFile, execFileSync } from "node:child_process";
+import { promisify } from "node:util";
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join, resolve } from "node:path";
 
@@ -134,10 +135,6 @@ await withStandinServer(async (server, home) => {
   p4(["reconcile", "-a", "//ada-ws/Game/..."]);
   p4(["reconcile", "-a", "//ada-ws2/Game/..."], "ignore", "ada-ws2");
 
-  const cliStart = performance.now();
-  p4(["-ztag", "-Mj", "opened"], "pipe");
-  const cliMs = performance.now() - cliStart;
-
   const session = await launch(server.env);
   // A script that throws in the page ends the bench with its text.
   const run = session.run.bind(session);
@@ -248,10 +245,43 @@ await withStandinServer(async (server, home) => {
     // Refresh after one file changed (a new list for the page), then with nothing changed (the page
     // keeps the list it holds). The switches above left the window on ada-ws2.
     const change = (verb) => p4([verb, CHANGED_FILE], "ignore", "ada-ws2");
-    change("lock");
-    const refresh = await session.run(
-      `${REFRESH} return performance.now() - start;`,
+    // Best of three each, in the same state: p4 opened alone from the command line; the server work
+    // of a refresh from the command line (the files opened, beside the pending changelists and
+    // then the files opened again, which tell the changelists that hold files); the refresh after
+    // one file changed.
+    const bestOf3 = async (measure) => {
+      let best = Infinity;
+      for (let round = 0; round < 3; round++) best = Math.min(best, await measure(round));
+      return best;
+    };
+    const run = (args) =>
+      promisify(execFile)(
+        join(bin, "p4"),
+        ["-p", server.port, "-u", "ada", "-c", "ada-ws2", "-ztag", "-Mj", ...args],
+        { env: server.env, maxBuffer: 1 << 30 },
+      );
+    const timed = async (work) => {
+      const start = performance.now();
+      await work();
+      return performance.now() - start;
+    };
+    const cliMs = await bestOf3(() => timed(() => run(["opened"])));
+    const bothMs = await bestOf3(() =>
+      timed(() =>
+        Promise.all([
+          run(["opened"]),
+          run(["changes", "-l", "-s", "pending", "-u", "ada", "-c", "ada-ws2"]).then(() =>
+            run(["opened"]),
+          ),
+        ]),
+      ),
     );
+    const refresh = {
+      value: await bestOf3(async (round) => {
+        change(round % 2 === 0 ? "lock" : "unlock");
+        return (await session.run(`${REFRESH} return performance.now() - start;`)).value;
+      }),
+    };
     const unchanged = await session.run(
       `${REFRESH} return performance.now() - start;`,
     );
@@ -297,14 +327,18 @@ await withStandinServer(async (server, home) => {
     );
     const { total, native, rest, parse, size } = hops;
     console.log(
-      `refresh to painted, ${FILES} opened files, one changed: ${ms(refresh.value)} ` +
+      `refresh to painted, ${FILES} opened files, one changed, best of 3: ${ms(refresh.value)} ` +
         `(x${(refresh.value / cliMs).toFixed(2)} p4 alone, target <= x2)`,
     );
     console.log(
       `  nothing changed: ${ms(unchanged.value)} (x${(unchanged.value / cliMs).toFixed(2)} p4 alone)`,
     );
     console.log(
-      `  baseline, the stand-in's own p4 -ztag -Mj opened: ${ms(cliMs)}`,
+      `  baseline, the stand-in's own p4 -ztag -Mj opened, best of 3: ${ms(cliMs)}`,
+    );
+    console.log(
+      `  the refresh's runs from the command line, opened beside changes then opened: ` +
+        `${ms(bothMs)} (the refresh x${(refresh.value / bothMs).toFixed(2)})`,
     );
     console.log(`  the p4_opened answer alone, page to page: ${ms(total)}`);
     console.log(

@@ -106,7 +106,7 @@ await measured(resolve(bin, "keep-shell-harness"), async (session) => {
       let fastest = Infinity;
       for (let i = 0; i < 5; i++) {
         const start = performance.now();
-        await call();
+        await call(i);
         fastest = Math.min(fastest, performance.now() - start);
       }
       return fastest;
@@ -115,14 +115,17 @@ await measured(resolve(bin, "keep-shell-harness"), async (session) => {
     const text = JSON.stringify(list);
     return {
       size: text.length,
-      json: await best(() => window.keepShell.invoke("probe_records", { count: 50000 })),
+      // Each list differs from the one before: an unchanged one is not sent again.
+      json: await best((i) => window.keepShell.invoke("probe_records", { count: 50001 + i })),
+      held: await best(() => window.keepShell.invoke("probe_records", { count: 50005 })),
       bytes: await best(() => window.keepShell.invoke("probe_bytes", { size: text.length })),
       parse: await best(async () => JSON.parse(text)),
     };`);
-  const { size, json, bytes: asBytes, parse } = records.value;
+  const { size, json, held, bytes: asBytes, parse } = records.value;
   console.log(
     `JSON answer of 50,000 records (${(size / 1e6).toFixed(1)} MB), best of 5: ${ms(json)}`,
   );
+  console.log(`  the same list again, which the page holds: ${ms(held)}`);
   console.log(
     `  the same size as a byte answer: ${ms(asBytes)}; the page's JSON.parse of the text: ${ms(parse)}`,
   );
