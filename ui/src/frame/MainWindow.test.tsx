@@ -5,13 +5,14 @@ import { click, press, settle, type } from "../test/render";
 import {
   advance,
   callsOf,
+  INFO,
   mountMainWindow,
   rows,
   SESSION,
   type FakeServer,
 } from "../test/main-window";
 import { deferred, type ShellMock } from "../test/shell-mock";
-import type { MainWindowProps } from "./MainWindow";
+import { MainWindow, type MainWindowProps } from "./MainWindow";
 
 let view: Mounted;
 let shell: ShellMock;
@@ -388,6 +389,27 @@ describe("workspace and working folder", () => {
     expect(callsOf(shell, "p4_opened").at(-1)).toEqual({ scope: "//depot/Alt" });
     expect(toast()).toBe("Active workspace: alt-ws");
     expect(view.find("app-modal")).toBeNull();
+  });
+
+  test("the same list of everyone's files, read again for another workspace, shows that workspace's others", async () => {
+    // The channel hands back the very list it gave before when nothing changed.
+    const everyone = [
+      { depotFile: "//depot/Game/A.cpp", user: "ann", client: "ann-ws" },
+      { depotFile: "//depot/Game/A.cpp", user: "ann", client: "alt-ws" },
+      { depotFile: "//depot/Game/B.uasset", user: "ann", client: "alt-ws" },
+    ];
+    shell.answer("p4_opened_all", () => Promise.resolve(everyone));
+    const heldRows = () =>
+      [...view.container.querySelectorAll('[data-testid="file-row"]')]
+        .filter((row) => row.querySelector(".held"))
+        .map((row) => row.getAttribute("data-depot"));
+    click(view.get("refresh"));
+    await settle();
+    expect(heldRows()).toEqual(["//depot/Game/A.cpp", "//depot/Game/B.uasset"]);
+    act(() => view.root.render(<MainWindow {...props} info={{ ...INFO, clientName: "alt-ws" }} />));
+    click(view.get("refresh"));
+    await settle();
+    expect(heldRows()).toEqual(["//depot/Game/A.cpp"]);
   });
 
   test("a failed switch reports the server's text and changes nothing", async () => {
