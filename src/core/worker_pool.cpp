@@ -1,5 +1,7 @@
 #include "core/worker_pool.h"
 
+#include <sched.h>
+
 #include <algorithm>
 #include <utility>
 
@@ -69,7 +71,10 @@ void WorkerPool::work() {
 
 void WorkerPool::watch_queue() {
   const auto until = std::chrono::steady_clock::now() + watch_time;
+  // Yielding at each turn lets a thread woken onto this CPU, such as the one waiting for this
+  // worker's answer, run at once instead of after the watch.
   while (!queued_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < until) {
+    sched_yield();
   }
 }
 

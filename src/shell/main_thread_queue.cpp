@@ -1,6 +1,7 @@
 #include "shell/main_thread_queue.h"
 
 #include <glib.h>
+#include <sched.h>
 
 namespace keep {
 
@@ -27,9 +28,12 @@ void MainThreadQueue::run_arrivals_within(std::chrono::microseconds limit) {
     std::lock_guard lock(mutex_);
     waiting_ = true;
   }
-  // A short spin: sleeping and being woken would cost about as much as the wait it spares.
+  // A short spin: sleeping and being woken would cost about as much as the wait it spares. It
+  // yields the CPU at each turn: the worker may have been woken onto this very CPU, and would wait
+  // out the spin.
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (!posted_.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < deadline) {
+    sched_yield();
   }
   // What was posted while waiting scheduled no turn of the main loop, so it is run here.
   run_queued(waiting_);
