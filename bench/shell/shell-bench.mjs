@@ -2,6 +2,8 @@
 //   xvfb-run -a node bench/shell/shell-bench.mjs <build>/bin
 // Start-up is measured on corvane-keep; the channel figures on keep-shell-harness (the same shell
 // with probe commands that answer at once, so only the shell's own cost is measured).
+import { execFileSync } from "node:child_process";
+import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
 
 const bin = resolve(process.argv[2] ?? "build/bin");
@@ -47,36 +49,37 @@ console.log(
   `  of which navigation start to load event in the page, median: ${ms(loads[2])}`,
 );
 
-await measured(resolve(bin, "keep-shell-harness"), async (session) => {
-  // The page's clock ticks in whole milliseconds, so calls are timed in batches of 20 and each
-  // batch gives one per-call figure. The baseline is a bare fetch of the channel's scheme that is
-  // answered at once (an unknown byte answer), measured the same way in the same window.
-  const perCall = async (call) => {
-    const result = await session.run(`
-      const call = ${call};
-      const batch = 20;
-      const perCall = [];
-      for (let i = 0; i < 200; i++) await call();
-      for (let round = 0; round < 100; round++) {
+// The page's clock ticks in whole milliseconds, so calls are timed in batches of 50 and each batch
+// gives one per-call figure. The baselines are a bare fetch of the channel's scheme that is answered
+// at once (an unknown byte answer) and a bare script message the shell refuses at once (no token),
+// the floor of any call. Their batches take turns with the invoke batches, so all three are
+// measured in the same moments of a shared machine.
+async function roundTrips(session, label) {
+  const rounds = await session.run(`
+    const calls = {
+      invoke: () => window.keepShell.invoke("probe_echo", { scope: "//depot" }),
+      fetch: () => fetch("ipc://localhost/bytes/none", { method: "POST" }).then((r) => r.text()),
+      message: () => window.webkit.messageHandlers.keep.postMessage("{}"),
+    };
+    const batch = 50;
+    const perCall = { invoke: [], fetch: [], message: [] };
+    for (const call of Object.values(calls)) for (let i = 0; i < 200; i++) await call();
+    for (let round = 0; round < 60; round++) {
+      for (const [name, call] of Object.entries(calls)) {
         const start = performance.now();
         for (let i = 0; i < batch; i++) await call();
-        perCall.push((performance.now() - start) / batch);
+        perCall[name].push((performance.now() - start) / batch);
       }
-      return perCall;`);
-    return result.value.sort((a, b) => a - b);
-  };
-  const invokes = await perCall(
-    `() => window.keepShell.invoke("probe_echo", { scope: "//depot" })`,
+    }
+    return perCall;`);
+  const [invokes, fetches, messages] = ["invoke", "fetch", "message"].map(
+    (name) => rounds.value[name].sort((a, b) => a - b),
   );
-  const fetches = await perCall(
-    `() => fetch("ipc://localhost/bytes/none", { method: "POST" }).then((r) => r.text())`,
+  const [invokeP50, fetchP50, messageP50] = [invokes, fetches, messages].map(
+    (times) => percentile(times, 0.5),
   );
-  const [invokeP50, fetchP50] = [
-    percentile(invokes, 0.5),
-    percentile(fetches, 0.5),
-  ];
   console.log(
-    `invoke round trip, small JSON (100 batches of 20 calls): p50 ${ms(invokeP50)}, ` +
+    `${label}invoke round trip, small JSON (60 batches of 50 calls): p50 ${ms(invokeP50)}, ` +
       `p95 ${ms(percentile(invokes, 0.95))} (target p50 <= 0.5 ms)`,
   );
   console.log(
@@ -84,6 +87,14 @@ await measured(resolve(bin, "keep-shell-harness"), async (session) => {
       `p95 ${ms(percentile(fetches, 0.95))}; invoke/fetch p50 x${(invokeP50 / fetchP50).toFixed(2)} ` +
       `(target <= x0.6)`,
   );
+  console.log(
+    `  bare script message refused at once: p50 ${ms(messageP50)}; ` +
+      `message/fetch p50 x${(messageP50 / fetchP50).toFixed(2)}`,
+  );
+}
+
+await measured(resolve(bin, "keep-shell-harness"), async (session) => {
+  await roundTrips(session, "");
 
   const bytes = await session.run(`
     const times = [];
@@ -142,4 +153,17 @@ await measured(resolve(bin, "keep-shell-harness"), async (session) => {
     `2,000 events from one worker, emitted to all received: ${ms(events.value.elapsed)} ` +
       `(${events.value.received} received)`,
   );
+});
+
+// A worker woken onto the main thread's CPU must not wait out a spin of the main thread, nor the
+// main thread a worker's: the round trips again with every thread of the program on one CPU.
+await measured(resolve(bin, "keep-shell-harness"), async (session) => {
+  const program = session.program.child.pid;
+  const mainCpu = readFileSync(`/proc/${program}/stat`, "utf8")
+    .split(") ")[1]
+    .split(" ")[36];
+  execFileSync("taskset", ["-a", "-p", "-c", mainCpu, String(program)], {
+    stdio: "ignore",
+  });
+  await roundTrips(session, "with every thread of the program on one CPU, ");
 });
