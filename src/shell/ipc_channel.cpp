@@ -60,6 +60,11 @@ bool from_the_page(WebKitURISchemeRequest* request, WebKitWebView* main_view) {
          g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") == 0;
 }
 
+// A JSON value that travels as bytes the page fetches, named by its digest.
+bool fetched_as_bytes(const CommandResult& result) {
+  return result.kind == CommandResult::Kind::json && result.body.size() >= fetched_json_size;
+}
+
 std::string text_field(const nlohmann::json& message, const char* key) {
   auto found = message.find(key);
   return found != message.end() && found->is_string() ? found->get<std::string>() : std::string();
@@ -138,7 +143,7 @@ std::string IpcChannel::reply_text(CommandResult result, const std::string& dige
                                    bool page_holds_it) {
   switch (result.kind) {
     case CommandResult::Kind::json:
-      if (result.body.size() < fetched_json_size) return "{\"value\":" + result.body + "}";
+      if (!fetched_as_bytes(result)) return "{\"value\":" + result.body + "}";
       if (page_holds_it) return "{\"held\":true}";
       return "{\"json\":\"" + keep_byte_answer(std::move(result.body)) + "\",\"digest\":\"" +
              digest + "\"}";
@@ -215,10 +220,7 @@ void IpcChannel::run_command(std::string name, nlohmann::json args, std::string 
       [this, queue = queue_, held, page_holds = std::move(page_holds)](CommandResult result) {
         // Worked out here on the worker: the digest of a large JSON value, and whether the page
         // holds that value already.
-        std::string digest =
-            result.kind == CommandResult::Kind::json && result.body.size() >= fetched_json_size
-                ? answer_digest(result.body)
-                : std::string();
+        std::string digest = fetched_as_bytes(result) ? answer_digest(result.body) : std::string();
         const bool page_holds_it = !digest.empty() && digest == page_holds;
         // Through the same FIFO as the events this command emitted before answering.
         queue->post([this, held, result = std::move(result), digest = std::move(digest),
