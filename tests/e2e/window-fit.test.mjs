@@ -1,12 +1,13 @@
 // The main window at the smallest sizes, every interface scale and in every language: the window
-// buttons, the theme button, the Get Latest zone and the Commit button stay inside the window and
-// readable, the title bar and toolbar hold their content; with the dock open at 800 pixels, at
-// 100 % and 150 %, a card, three file rows and the Commit button are in view and the dock keeps
-// inside its own box; the settings card fits and keeps the focus; rows, cards and their menus work
+// buttons, the theme button, the Get Latest zone, the Commit button and the file view's tools (of a
+// text file and of an Unreal package) stay inside the window and readable, the title bar, toolbar
+// and file view header hold their content; with the dock open at 800 pixels, at 100 % and 150 %,
+// a card, three file rows and the Commit button are in view and the dock keeps inside its own box; the settings card fits and keeps the focus; rows, cards and their menus work
 // from the keyboard; a long list in the short window's denser rows is windowed at their pitch.
 import assert from "node:assert/strict";
 import { byTestId, pageCondition } from "./support/page-screens.mjs";
-import { join } from "node:path";
+import { mkdirSync, writeFileSync } from "node:fs";
+import { dirname, join } from "node:path";
 import {
   FILES,
   clickWhenShown,
@@ -31,7 +32,8 @@ const KEY = {
   f10: "\uE03A",
 };
 
-// Each control, in window pixels, inside the window, on top where its middle is, its text whole.
+// Each control, in window pixels, inside the window, on top where its middle is, its content inside
+// it and its text whole.
 const FITS = `
   const zoom = Number(getComputedStyle(document.documentElement).zoom);
   const faults = [];
@@ -47,11 +49,22 @@ const FITS = `
     const hit = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
     if (!hit?.closest('[data-testid="' + id + '"]'))
       faults.push(id + " covered by " + hit?.className + " at " + Math.round(top));
+    if (element.scrollWidth > element.clientWidth + 1 || element.scrollHeight > element.clientHeight + 1)
+      faults.push(id + " spills: " + element.textContent);
     for (const text of element.querySelectorAll(".tz-value, .tz-label, span"))
       if (text.scrollWidth > text.clientWidth + 1 && getComputedStyle(text).overflow === "hidden")
         faults.push(id + " elided: " + text.textContent);
   }
-  for (const box of [".titlebar", ".toolbar"]) {
+  // Texts that give way keep to one line, and a cut one carries its whole text in its tooltip.
+  for (const selector of arguments[1] ?? []) {
+    const text = document.querySelector(selector);
+    if (!text) { faults.push(selector + " missing"); continue; }
+    if (text.getBoundingClientRect().height > 2 * parseFloat(getComputedStyle(text).fontSize))
+      faults.push(selector + " wraps: " + text.textContent);
+    if (text.scrollWidth > text.clientWidth + 1 && !text.title)
+      faults.push(selector + " cut without its tooltip: " + text.textContent);
+  }
+  for (const box of [".titlebar", ".toolbar", ...(arguments[2] ?? [])]) {
     const element = document.querySelector(box);
     if (element.scrollWidth > element.clientWidth + 1) faults.push(box + " overflows");
   }
@@ -64,6 +77,15 @@ const MUST_FIT = [
   "get-latest|submit-all",
   "commit-button",
 ];
+
+// The file view's header: every tool of the file's kind whole in view; name, folder and details
+// on one line each.
+const ASSET = "Content/Hero.uasset";
+const FILE_VIEW_TOOLS = [
+  [FILES[0], ["ai-summary", "open-in-editor", "blame", "file-revert", "code-edit"]],
+  [ASSET, ["file-revert", "load-3d"]],
+];
+const TITLE_LINES = [".diffhead .fv-title", ".diffhead .m"];
 
 const frames = (session) =>
   session.run(
@@ -95,6 +117,23 @@ const press = (key) => [
   { type: "keyDown", value: key },
   { type: "keyUp", value: key },
 ];
+// Shows `file` in the file view with its `tools`, clicked from the page: the driver aims in
+// unscaled pixels.
+const view = async (session, file, tools) => {
+  await session.execute(
+    "document.querySelector(arguments[0]).click();",
+    `${byTestId("file-row")}[data-depot="${depot(file)}"]`,
+  );
+  await pageCondition(
+    session,
+    `the file view of ${file}`,
+    `const view = document.querySelector(arguments[0]);
+     return !!view && arguments[1].every((id) => view.querySelector('[data-testid="' + id + '"]'));`,
+    `${byTestId("file-view")}[data-depot="${depot(file)}"]`,
+    tools,
+  );
+  await frames(session);
+};
 const focused = (session) =>
   session.execute(
     `const a = document.activeElement;
@@ -118,21 +157,39 @@ await withMainWindow(async ({ session, roots, as }) => {
     byTestId("pending-card"),
   );
 
+  // An Unreal package opened for add beside them: the file view offers it fewer tools than a text.
+  const asset = join(roots.ada, "Game", ASSET);
+  mkdirSync(dirname(asset), { recursive: true });
+  writeFileSync(asset, Buffer.alloc(300, 5));
+  as("ada", ["add", asset]);
+  await clickWhenShown(session, `${byTestId("refresh")}:not(:disabled)`);
+  await pageCondition(
+    session,
+    "the asset",
+    "return !!document.querySelector(arguments[0]);",
+    `${byTestId("file-row")}[data-depot="${depot(ASSET)}"]`,
+  );
+
   for (const language of LANGUAGES) {
     await session.execute("localStorage.setItem('cvn-lang', arguments[0]);", language);
     await session.reload();
     await pageCondition(
       session,
       "the opened files",
-      "return document.querySelectorAll(arguments[0]).length === 3;",
+      "return document.querySelectorAll(arguments[0]).length === 4;",
       byTestId("file-row"),
     );
     for (const zoom of ZOOMS) {
       await setZoom(session, zoom);
       for (const [width, height] of SIZES) {
         await resize(session, width, height);
-        const faults = await session.execute(FITS, MUST_FIT);
-        assert.deepEqual(faults, [], `${language} at ${zoom} in ${width}x${height}`);
+        for (const [file, tools] of FILE_VIEW_TOOLS) {
+          await view(session, file, tools);
+          const faults = await session.execute(FITS, [...MUST_FIT, ...tools], TITLE_LINES, [
+            ".diffhead",
+          ]);
+          assert.deepEqual(faults, [], `${language} at ${zoom} in ${width}x${height}, ${file}`);
+        }
       }
     }
   }
@@ -345,7 +402,7 @@ await withMainWindow(async ({ session, roots, as }) => {
   await pageCondition(
     session,
     "the added files",
-    "return document.querySelector(arguments[0]).textContent.includes('of 103');",
+    "return document.querySelector(arguments[0]).textContent.includes('of 104');",
     byTestId("tick-count"),
   );
   await setZoom(session, 1.5);
@@ -377,7 +434,7 @@ await withMainWindow(async ({ session, roots, as }) => {
   assert.deepEqual(windowed, {
     pitches: [windowed.pitch],
     denser: true,
-    last: [...FILES.slice(0, 3), ...more].map(depot).sort().at(-1),
+    last: [...FILES.slice(0, 3), ASSET, ...more].map(depot).sort().at(-1),
     lastInView: true,
     drawn: true,
     pitch: windowed.pitch,

@@ -65,7 +65,7 @@ export function AssetView({ file, uproject, onFlash }: AssetViewProps) {
       ? translate("Exports the version currently synced on disk.")
       : translate("Export the mesh from Unreal and view it in 3D");
   return (
-    <div className="asset" data-testid="asset-view">
+    <div className="asset uasset-view" data-testid="asset-view">
       <div className="stage">
         {thumbnail.url ? (
           <>

@@ -55,6 +55,7 @@ export function FileView(props: FileViewProps) {
   const meta = [file.action ?? "", revisionText(file)];
   if (file.type) meta.push(file.type);
   if (stored && file.change) meta.push(translate("in #{n}", { n: file.change }));
+  const details = meta.join(" · ");
 
   const openInEditor = () =>
     NativeApi.openInEditor(depot, props.editorId).then(
@@ -65,12 +66,16 @@ export function FileView(props: FileViewProps) {
   return (
     <div className="right" data-testid="file-view" data-depot={depot}>
       <div className="diffhead">
-        <span className={`stat ${glyph.cls}`}>{glyph.ch}</span>
-        <div className="ttl">
-          <div className="fv-title">
-            {name} <span className="fv-dir">— {dir}</span>
+        <div className="fv-name">
+          <span className={`stat ${glyph.cls}`}>{glyph.ch}</span>
+          <div className="ttl">
+            <div className="fv-title" title={depot}>
+              {name} <span className="fv-dir">— {dir}</span>
+            </div>
+            <div className="m" title={details}>
+              {details}
+            </div>
           </div>
-          <div className="m">{meta.join(" · ")}</div>
         </div>
         <div className="tools">
           {text && <AiSummaryButton loading={summary.loading} onExplain={summary.explain} />}
