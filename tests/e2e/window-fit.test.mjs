@@ -1,7 +1,7 @@
 // The main window at the smallest sizes, every interface scale and in every language: the window
 // buttons, the theme button, the Get Latest zone, the Commit button and the file view's tools (of a
-// text file and of an Unreal package) stay inside the window and readable, the title bar, toolbar
-// and file view header hold their content; with the dock open at 800 pixels, at 100 % and 150 %,
+// text file and of an Unreal package, and on the History tab beside a changelist's detail) stay
+// inside the window and readable, the title bar, toolbar and file view header hold their content; with the dock open at 800 pixels, at 100 % and 150 %,
 // a card, three file rows and the Commit button are in view and the dock keeps inside its own box; the settings card fits and keeps the focus; rows, cards and their menus work
 // from the keyboard; a long list in the short window's denser rows is windowed at their pitch.
 import assert from "node:assert/strict";
@@ -86,6 +86,20 @@ const FILE_VIEW_TOOLS = [
   [ASSET, ["file-revert", "load-3d"]],
 ];
 const TITLE_LINES = [".diffhead .fv-title", ".diffhead .m"];
+// On the History tab: the changelist's detail and a stored revision's view beside it.
+const HISTORY_MUST_FIT = [
+  ...MUST_FIT.filter((id) => id !== "commit-button"),
+  "history-file",
+  "ai-summary",
+  "open-in-editor",
+  "blame",
+  "diff-previous",
+];
+const HISTORY_LINES = [
+  ".histlist .m",
+  "[data-testid=file-view] .fv-title",
+  "[data-testid=file-view] .m",
+];
 
 const frames = (session) =>
   session.run(
@@ -192,6 +206,37 @@ await withMainWindow(async ({ session, roots, as }) => {
         }
       }
     }
+
+    // History: a changelist's detail with one of its files opened beside it.
+    await session.execute("document.querySelector(arguments[0]).click();", byTestId("tab-history"));
+    for (const [what, target] of [
+      ["the changelist", byTestId("history-row")],
+      ["the file", `${byTestId("history-file")}[data-depot="${depot(FILES[0])}"]`],
+    ])
+      await pageCondition(
+        session,
+        what,
+        "const target = document.querySelector(arguments[0]); target?.click(); return !!target;",
+        target,
+      );
+    await pageCondition(
+      session,
+      "the stored revision's view",
+      "return !!document.querySelector(arguments[0]);",
+      byTestId("diff-previous"),
+    );
+    for (const zoom of ZOOMS) {
+      await setZoom(session, zoom);
+      for (const [width, height] of SIZES) {
+        await resize(session, width, height);
+        const faults = await session.execute(FITS, HISTORY_MUST_FIT, HISTORY_LINES, [
+          ".histlist .diffhead",
+          "[data-testid=file-view] .diffhead",
+        ]);
+        assert.deepEqual(faults, [], `History, ${language} at ${zoom} in ${width}x${height}`);
+      }
+    }
+    await session.execute("document.querySelector(arguments[0]).click();", byTestId("tab-changes"));
   }
 
   // German, at 900 pixels: the title bar's menu drops and the row menu show whole items inside

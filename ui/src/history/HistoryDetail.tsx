@@ -34,7 +34,9 @@ export function HistoryDetail({
   // Read once per detail: a changelist can hold many thousand files and scrolling renders often.
   const files = useMemo(() => (detail ? describeFiles(detail) : []), [detail]);
   const className = split ? "right histlist" : "right";
-  const style = width === undefined ? undefined : { width, flex: "none" };
+  // Beside an opened file: as wide as asked, giving way in a narrow pane so the file view keeps
+  // room for its tools.
+  const style = width === undefined ? undefined : { width };
   if (busy || !detail) {
     return (
       <div className={className} style={style} data-testid="history-detail">
@@ -47,18 +49,19 @@ export function HistoryDetail({
   }
   const change = field(detail, "change");
   const desc = field(detail, "desc").trim();
+  const summary = translate("{user} · {time} · {n} file(s)", {
+    user: field(detail, "user"),
+    time: formatTime(field(detail, "time")),
+    n: files.length,
+  });
   return (
     <div className={className} style={style} data-testid="history-detail">
       <div className="diffhead">
         <span className="histh-no">#{change}</span>
         <div className="ttl">
           <div className="histh-desc">{desc || translate("(no description)")}</div>
-          <div className="m">
-            {translate("{user} · {time} · {n} file(s)", {
-              user: field(detail, "user"),
-              time: formatTime(field(detail, "time")),
-              n: files.length,
-            })}
+          <div className="m" title={summary}>
+            {summary}
           </div>
         </div>
       </div>
