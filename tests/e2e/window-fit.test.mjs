@@ -78,6 +78,9 @@ const MUST_FIT = [
   "commit-button",
 ];
 
+const CARD_CONTROLS = ["submit-all-cards", "card-submit", "card-more"];
+const DOCK_CONTROLS = ["dock-tab-log", "dock-tab-terminal", "dock-clear", "dock-close"];
+
 // The file view's header: every tool of the file's kind whole in view; name, folder and details
 // on one line each.
 const ASSET = "Content/Hero.uasset";
@@ -197,11 +200,22 @@ await withMainWindow(async ({ session, roots, as }) => {
       await setZoom(session, zoom);
       for (const [width, height] of SIZES) {
         await resize(session, width, height);
+        // Where the Changes tab's parts do not all fit it scrolls, holding the commit box at its
+        // bottom: the cards are scrolled to.
+        await session.execute(
+          `const cards = document.querySelector(arguments[0]);
+           const tab = cards.closest(".changes");
+           tab.scrollTop += cards.getBoundingClientRect().top - tab.getBoundingClientRect().top;`,
+          byTestId("pending-block"),
+        );
         for (const [file, tools] of FILE_VIEW_TOOLS) {
           await view(session, file, tools);
-          const faults = await session.execute(FITS, [...MUST_FIT, ...tools], TITLE_LINES, [
-            ".diffhead",
-          ]);
+          const faults = await session.execute(
+            FITS,
+            [...MUST_FIT, ...CARD_CONTROLS, ...tools],
+            [...TITLE_LINES, ".pending-title"],
+            [".diffhead", ".pending-head", ".pcard-head"],
+          );
           assert.deepEqual(faults, [], `${language} at ${zoom} in ${width}x${height}, ${file}`);
         }
       }
@@ -237,6 +251,23 @@ await withMainWindow(async ({ session, roots, as }) => {
       }
     }
     await session.execute("document.querySelector(arguments[0]).click();", byTestId("tab-changes"));
+
+    // The dock open on its log.
+    await session.execute("document.querySelector(arguments[0]).click();", byTestId("open-dock"));
+    for (const zoom of ZOOMS) {
+      await setZoom(session, zoom);
+      for (const [width, height] of SIZES) {
+        await resize(session, width, height);
+        const faults = await session.execute(
+          FITS,
+          [...MUST_FIT, ...DOCK_CONTROLS],
+          [],
+          [".dockhead"],
+        );
+        assert.deepEqual(faults, [], `Dock, ${language} at ${zoom} in ${width}x${height}`);
+      }
+    }
+    await session.execute("document.querySelector(arguments[0]).click();", byTestId("dock-close"));
   }
 
   // German, at 900 pixels: the title bar's menu drops and the row menu show whole items inside

@@ -33,7 +33,9 @@ export function PendingBlock(props: PendingBlockProps) {
     <div className="pending" data-testid="pending-block">
       <div className="pending-head">
         <span className="dot" />
-        <span>{translate("Pending · ready to Submit")}</span>
+        <span className="pending-title" title={translate("Pending · ready to Submit")}>
+          {translate("Pending · ready to Submit")}
+        </span>
         <button
           className="pbtn"
           data-testid="submit-all-cards"

@@ -64,7 +64,7 @@ export function FileView(props: FileViewProps) {
     );
 
   return (
-    <div className="right" data-testid="file-view" data-depot={depot}>
+    <div className="right fview" data-testid="file-view" data-depot={depot}>
       <div className="diffhead">
         <div className="fv-name">
           <span className={`stat ${glyph.cls}`}>{glyph.ch}</span>
