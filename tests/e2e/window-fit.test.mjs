@@ -126,6 +126,16 @@ const setZoom = async (session, zoom) => {
   );
   await frames(session);
 };
+// Runs `check` at every scale and window size, each named in its argument.
+const atEverySize = async (session, check) => {
+  for (const zoom of ZOOMS) {
+    await setZoom(session, zoom);
+    for (const [width, height] of SIZES) {
+      await resize(session, width, height);
+      await check(`at ${zoom} in ${width}x${height}`);
+    }
+  }
+};
 const keys = (session, ...sequence) =>
   session.request("POST", "/actions", {
     actions: [{ type: "key", id: "keyboard", actions: sequence }],
@@ -196,30 +206,26 @@ await withMainWindow(async ({ session, roots, as }) => {
       "return document.querySelectorAll(arguments[0]).length === 4;",
       byTestId("file-row"),
     );
-    for (const zoom of ZOOMS) {
-      await setZoom(session, zoom);
-      for (const [width, height] of SIZES) {
-        await resize(session, width, height);
-        // Where the Changes tab's parts do not all fit it scrolls, holding the commit box at its
-        // bottom: the cards are scrolled to.
-        await session.execute(
-          `const cards = document.querySelector(arguments[0]);
-           const tab = cards.closest(".changes");
-           tab.scrollTop += cards.getBoundingClientRect().top - tab.getBoundingClientRect().top;`,
-          byTestId("pending-block"),
+    await atEverySize(session, async (where) => {
+      // Where the Changes tab's parts do not all fit it scrolls, holding the commit box at its
+      // bottom: the cards are scrolled to.
+      await session.execute(
+        `const cards = document.querySelector(arguments[0]);
+         const tab = cards.closest(".changes");
+         tab.scrollTop += cards.getBoundingClientRect().top - tab.getBoundingClientRect().top;`,
+        byTestId("pending-block"),
+      );
+      for (const [file, tools] of FILE_VIEW_TOOLS) {
+        await view(session, file, tools);
+        const faults = await session.execute(
+          FITS,
+          [...MUST_FIT, ...CARD_CONTROLS, ...tools],
+          [...TITLE_LINES, ".pending-title"],
+          [".diffhead", ".pending-head", ".pcard-head"],
         );
-        for (const [file, tools] of FILE_VIEW_TOOLS) {
-          await view(session, file, tools);
-          const faults = await session.execute(
-            FITS,
-            [...MUST_FIT, ...CARD_CONTROLS, ...tools],
-            [...TITLE_LINES, ".pending-title"],
-            [".diffhead", ".pending-head", ".pcard-head"],
-          );
-          assert.deepEqual(faults, [], `${language} at ${zoom} in ${width}x${height}, ${file}`);
-        }
+        assert.deepEqual(faults, [], `${language} ${where}, ${file}`);
       }
-    }
+    });
 
     // History: a changelist's detail with one of its files opened beside it.
     await session.execute("document.querySelector(arguments[0]).click();", byTestId("tab-history"));
@@ -239,34 +245,26 @@ await withMainWindow(async ({ session, roots, as }) => {
       "return !!document.querySelector(arguments[0]);",
       byTestId("diff-previous"),
     );
-    for (const zoom of ZOOMS) {
-      await setZoom(session, zoom);
-      for (const [width, height] of SIZES) {
-        await resize(session, width, height);
-        const faults = await session.execute(FITS, HISTORY_MUST_FIT, HISTORY_LINES, [
-          ".histlist .diffhead",
-          "[data-testid=file-view] .diffhead",
-        ]);
-        assert.deepEqual(faults, [], `History, ${language} at ${zoom} in ${width}x${height}`);
-      }
-    }
+    await atEverySize(session, async (where) => {
+      const faults = await session.execute(FITS, HISTORY_MUST_FIT, HISTORY_LINES, [
+        ".histlist .diffhead",
+        "[data-testid=file-view] .diffhead",
+      ]);
+      assert.deepEqual(faults, [], `History, ${language} ${where}`);
+    });
     await session.execute("document.querySelector(arguments[0]).click();", byTestId("tab-changes"));
 
     // The dock open on its log.
     await session.execute("document.querySelector(arguments[0]).click();", byTestId("open-dock"));
-    for (const zoom of ZOOMS) {
-      await setZoom(session, zoom);
-      for (const [width, height] of SIZES) {
-        await resize(session, width, height);
-        const faults = await session.execute(
-          FITS,
-          [...MUST_FIT, ...DOCK_CONTROLS],
-          [],
-          [".dockhead"],
-        );
-        assert.deepEqual(faults, [], `Dock, ${language} at ${zoom} in ${width}x${height}`);
-      }
-    }
+    await atEverySize(session, async (where) => {
+      const faults = await session.execute(
+        FITS,
+        [...MUST_FIT, ...DOCK_CONTROLS],
+        [],
+        [".dockhead"],
+      );
+      assert.deepEqual(faults, [], `Dock, ${language} ${where}`);
+    });
     await session.execute("document.querySelector(arguments[0]).click();", byTestId("dock-close"));
   }
 
