@@ -1,7 +1,8 @@
 // The main window at the smallest sizes, every interface scale and in every language: the window
 // buttons, the theme button, the Get Latest zone, the Commit button and the file view's tools (of a
-// text file and of an Unreal package, and on the History tab beside a changelist's detail) stay
-// inside the window and readable, the title bar, toolbar and file view header hold their content; with the dock open at 800 pixels, at 100 % and 150 %,
+// text file and of an Unreal package, and on the History tab beside a changelist's detail), its
+// editor's Save button, the cards' and the dock's controls stay inside the window and readable,
+// the title bar, toolbar, file view header and bars hold their content; with the dock open at 800 pixels, at 100 % and 150 %,
 // a card, three file rows and the Commit button are in view and the dock keeps inside its own box; the settings card fits and keeps the focus; rows, cards and their menus work
 // from the keyboard; a long list in the short window's denser rows is windowed at their pitch.
 import assert from "node:assert/strict";
@@ -126,6 +127,34 @@ const setZoom = async (session, zoom) => {
   );
   await frames(session);
 };
+// The file view's editor opened on the text file: its Save button in view once the view is
+// scrolled to its end, the bar holding its buttons; then closed unchanged.
+const editingFaults = async (session) => {
+  await view(session, FILES[0], ["code-edit"]);
+  await session.execute("document.querySelector(arguments[0]).click();", byTestId("code-edit"));
+  await pageCondition(
+    session,
+    "the editor",
+    "return !!document.querySelector(arguments[0]);",
+    byTestId("code-save"),
+  );
+  await session.execute(
+    "const view = document.querySelector('.fview'); view.scrollTop = view.scrollHeight;",
+  );
+  await frames(session);
+  const faults = await session.execute(FITS, ["code-save"], [], [".editing .codebar"]);
+  await session.execute(
+    `document.querySelector(".editing .ce-btn:not(.save)").click();
+     document.querySelector(".fview").scrollTop = 0;`,
+  );
+  await pageCondition(
+    session,
+    "the editor closed",
+    "return !!document.querySelector(arguments[0]);",
+    byTestId("code-edit"),
+  );
+  return faults;
+};
 // Runs `check` at every scale and window size, each named in its argument.
 const atEverySize = async (session, check) => {
   for (const zoom of ZOOMS) {
@@ -225,6 +254,7 @@ await withMainWindow(async ({ session, roots, as }) => {
         );
         assert.deepEqual(faults, [], `${language} ${where}, ${file}`);
       }
+      assert.deepEqual(await editingFaults(session), [], `Editing, ${language} ${where}`);
     });
 
     // History: a changelist's detail with one of its files opened beside it.
