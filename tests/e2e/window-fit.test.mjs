@@ -2,9 +2,11 @@
 // buttons, the theme button, the Get Latest zone, the Commit button and the file view's tools (of a
 // text file and of an Unreal package, and on the History tab beside a changelist's detail), its
 // editor's Save button, the cards' and the dock's controls stay inside the window and readable,
-// the title bar, toolbar, file view header and bars hold their content; with the dock open at 800 pixels, at 100 % and 150 %,
-// a card, three file rows and the Commit button are in view and the dock keeps inside its own box; the settings card fits and keeps the focus; rows, cards and their menus work
-// from the keyboard; a long list in the short window's denser rows is windowed at their pitch.
+// the title bar, toolbar, file view header and bars hold their content; with the dock open at 800
+// pixels, at 100 % and 150 %, a card, three file rows and the Commit button are in view and the
+// dock keeps inside its own box; the settings card fits and keeps the focus; rows, cards and their
+// menus work from the keyboard; a long list in the short window's denser rows is windowed at their
+// pitch.
 import assert from "node:assert/strict";
 import { byTestId, pageCondition } from "./support/page-screens.mjs";
 import { mkdirSync, writeFileSync } from "node:fs";
