@@ -27,8 +27,13 @@ export function useRefreshCycle(input: RefreshCycleInput) {
   const [scanning, setScanning] = useState(false);
   const generation = useRef(0);
   // The channel hands back the very list it gave before when nothing changed: then the map stands,
-  // unless the user or workspace it was made for changed.
-  const othersMadeFrom = useRef<{ records?: FileRecord[]; user?: string; client?: string }>({});
+  // unless the user or workspace it was made for changed. The list itself (everyone's files, often
+  // twice the user's own) is not kept for it: once collected, the next answer builds the map anew.
+  const othersMadeFrom = useRef<{
+    records?: WeakRef<FileRecord[]>;
+    user?: string;
+    client?: string;
+  }>({});
 
   // The opened files and the pending changelists are asked for at once, each a full run of p4 on a
   // large workspace; each answer is dropped when a newer refresh started.
@@ -49,9 +54,9 @@ export function useRefreshCycle(input: RefreshCycleInput) {
         const made = othersMadeFrom.current;
         if (
           newest() &&
-          (made.records !== records || made.user !== user || made.client !== client)
+          (made.records?.deref() !== records || made.user !== user || made.client !== client)
         ) {
-          othersMadeFrom.current = { records, user, client };
+          othersMadeFrom.current = { records: new WeakRef(records), user, client };
           setHeldByOthers(othersOf(records, user, client));
         }
       } catch {
