@@ -21,9 +21,9 @@ namespace {
 constexpr const char* message_handler = "keep";
 constexpr std::string_view bytes_prefix = "/bytes/";
 constexpr std::string_view refused_text = "Refused: not the page of window \"main\"";
-// From this size on a JSON answer travels as bytes that the page fetches and parses itself: a
-// script message's text is converted and copied several times on its way, bytes are not.
-constexpr std::size_t fetched_json_size = 256 * 1024;
+// From this size on a JSON answer travels apart from the reply, as text the page parses itself: a
+// script message's text is converted and copied several times on its way, this text is not.
+constexpr std::size_t large_json_size = 256 * 1024;
 // How long the main thread waits for a command's answer before it returns to the main loop: about
 // the time a worker takes to wake and answer a small command, so that answer is sent without the
 // main loop's own wake-up; commands that run p4 take far longer.
@@ -63,9 +63,9 @@ bool from_the_page(WebKitURISchemeRequest* request, WebKitWebView* main_view) {
          g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") == 0;
 }
 
-// A JSON value that travels as bytes the page fetches, named by its digest.
-bool fetched_as_bytes(const CommandResult& result) {
-  return result.kind == CommandResult::Kind::json && result.body.size() >= fetched_json_size;
+// A JSON value that is handed over to the page or fetched by it, named by its digest.
+bool large_json(const CommandResult& result) {
+  return result.kind == CommandResult::Kind::json && result.body.size() >= large_json_size;
 }
 
 std::string text_field(const nlohmann::json& message, const char* key) {
@@ -146,7 +146,7 @@ std::string IpcChannel::reply_text(CommandResult result, const std::string& dige
                                    bool page_holds_it) {
   switch (result.kind) {
     case CommandResult::Kind::json:
-      if (!fetched_as_bytes(result)) return "{\"value\":" + result.body + "}";
+      if (!large_json(result)) return "{\"value\":" + result.body + "}";
       if (page_holds_it) return "{\"held\":true}";
       return "{\"json\":\"" + keep_byte_answer(std::move(result.body)) + "\",\"digest\":\"" +
              digest + "\"}";
@@ -225,7 +225,7 @@ void IpcChannel::run_command(std::string name, nlohmann::json args, std::string 
        call = std::move(call)](CommandResult result) {
         // Worked out here on the worker: the digest of a large JSON value, whether the page holds
         // that value already, and otherwise the memory file it is handed over in.
-        std::string digest = fetched_as_bytes(result) ? answer_digest(result.body) : std::string();
+        std::string digest = large_json(result) ? answer_digest(result.body) : std::string();
         const bool page_holds_it = !digest.empty() && digest == page_holds;
         const int file =
             digest.empty() || page_holds_it || call.empty() ? -1 : sealed_memory_file(result.body);
