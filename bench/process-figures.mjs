@@ -48,6 +48,9 @@ export function processFigures(pid) {
     name: readFileSync(`/proc/${pid}/comm`, "utf8").trim(),
     pss: kib("Pss"),
     private: kib("Private_Clean") + kib("Private_Dirty"),
+    // The process's own data: unlike PSS and private memory, it does not move when other
+    // programs map the same libraries.
+    anonymous: kib("Anonymous"),
     threads: Number(status.match(/^Threads:\s+(\d+)/m)[1]),
     cpu: (Number(fields[11]) + Number(fields[12])) / ticksPerSecond,
   };

@@ -258,13 +258,14 @@ await withStandinServer(async (server, home) => {
       program: figures[0].pss,
       all: figures.reduce((total, figure) => total + figure.pss, 0),
       // PSS shares library pages among every process that maps them, other WebKit programs on the
-      // machine too; private memory is ours alone.
-      allPrivate: figures.reduce((total, figure) => total + figure.private, 0),
+      // machine too, and a library page is private only while no other process maps it; anonymous
+      // memory is the processes' own data alone.
+      allAnonymous: figures.reduce((total, figure) => total + figure.anonymous, 0),
       // The p4 runs under way hold under 1 MB each: counted, not named.
       each: [
         ...figures
           .filter((f) => f.pss >= 1024)
-          .map((f) => `${f.name} ${mb(f.pss)}`),
+          .map((f) => `${f.name} ${mb(f.pss)} (anonymous ${mb(f.anonymous)})`),
         `${figures.filter((f) => f.pss < 1024).length} processes under 1 MB`,
       ].join(", "),
     };
@@ -333,8 +334,8 @@ await withStandinServer(async (server, home) => {
     console.log(
       `  at the end: program ${mb(last.program)} (${mb(last.program - first.program)} more than ` +
         `after the first refresh, target <= 50 MB), all processes ${mb(last.all)} ` +
-        `(most on the way ${mb(worstAll)}, target <= 300 MB; private ${mb(last.allPrivate)}, ` +
-        `after the first refresh ${mb(first.allPrivate)})`,
+        `(most on the way ${mb(worstAll)}, target <= 300 MB; anonymous ${mb(last.allAnonymous)}, ` +
+        `after the first refresh ${mb(first.allAnonymous)})`,
     );
     console.log(`  at the end, each process: ${last.each}`);
 
