@@ -9,10 +9,19 @@
 // - frame times while scrolling from top to bottom (baseline: the same scroll of a bare list);
 // - tick-all (baseline: one class toggled in the same web view, to the painted frame);
 // - the longest gap between page frames while the History tab, a changelist of 1,500 files and a
-//   search with many hits open (baseline: the longest gap of the idle window).
+//   search with many hits open (baseline: the longest gap of the idle window);
+// - the refresh and its p4_opened answer again with the program alone, without its web-process
+//   extension, which fetches large answers as the channel did before.
 import { execFile, execFileSync } from "node:child_process";
 import { promisify } from "node:util";
-import { mkdirSync, writeFileSync } from "node:fs";
+import {
+  copyFileSync,
+  mkdirSync,
+  mkdtempSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
+import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 
 const FILES = 50000;
@@ -29,6 +38,7 @@ const { withStandinServer } = await import(
 );
 const { until } = await import("../../tests/e2e/support/x-display.mjs");
 const { processFigures, processTree } = await import("../process-figures.mjs");
+const { WATCH_FRAMES } = await import("../frame-gaps.mjs");
 
 const mb = (kib) => `${(kib / 1024).toFixed(0)} MB`;
 // The figures of every process of the tree that is still there.
@@ -135,15 +145,112 @@ await withStandinServer(async (server, home) => {
   p4(["reconcile", "-a", "//ada-ws/Game/..."]);
   p4(["reconcile", "-a", "//ada-ws2/Game/..."], "ignore", "ada-ws2");
 
-  const session = await launch(server.env);
-  // A script that throws in the page ends the bench with its text.
-  const run = session.run.bind(session);
-  session.run = async (...args) => {
-    const result = await run(...args);
-    if ("rejected" in result)
-      throw new Error(`in the page: ${result.rejected}`);
-    return result;
+  // Starts `binary` signed in to ada-ws2 (or `client`) with the files listed. A script that throws
+  // in the page ends the bench with its text.
+  const listed = (session) =>
+    session.execute(
+      "return !!document.querySelector('[data-testid=tick-count]')?.textContent.endsWith(arguments[0]) && !document.querySelector('[data-testid=refresh]').disabled;",
+      ` of ${FILES} selected`,
+    );
+  const signedIn = async (binary, client) => {
+    const session = await launch(server.env, binary);
+    const run = session.run.bind(session);
+    session.run = async (...args) => {
+      const result = await run(...args);
+      if ("rejected" in result)
+        throw new Error(`in the page: ${result.rejected}`);
+      return result;
+    };
+    await session.execute(
+      "localStorage.setItem('cvn-session', arguments[0]);",
+      JSON.stringify({ server: server.port, user: "ada", client }),
+    );
+    await session.reload();
+    await until("the first refresh", () => listed(session));
+    return session;
   };
+
+  // Refresh after one file changed (a new list for the page), then with nothing changed (the page
+  // keeps the list it holds), best of three, in the workspace ada-ws2; then the p4_opened answer
+  // alone, cut where the native side reports the p4 run (its p4-log event: p4 ran and its output
+  // was read) and where the page has the answer, with the longest gap between page frames on the
+  // way; the page's own JSON.parse of the answer's text is timed apart.
+  const change = (verb) => p4([verb, CHANGED_FILE], "ignore", "ada-ws2");
+  const bestOf3 = async (measure) => {
+    let best = Infinity;
+    for (let round = 0; round < 3; round++)
+      best = Math.min(best, await measure(round));
+    return best;
+  };
+  const refreshFigures = async (session) => {
+    const refresh = await bestOf3(async (round) => {
+      change(round % 2 === 0 ? "lock" : "unlock");
+      return (await session.run(`${REFRESH} return performance.now() - start;`))
+        .value;
+    });
+    const unchanged = (
+      await session.run(`${REFRESH} return performance.now() - start;`)
+    ).value;
+    await pause(2000);
+    // Each round's list differs from the last, as a changed list travels in full.
+    const hops = {};
+    for (let round = 0; round < 3; round++) {
+      change(round % 2 === 0 ? "unlock" : "lock");
+      const figures = await session.run(
+        `let logged = 0;
+         const stop = await window.keepShell.listen("p4-log", ({ payload }) => {
+           if (payload.cmd === "p4 opened") logged = performance.now();
+         });
+         ${WATCH_FRAMES}
+         const stopWatching = await watchFrames();
+         const start = performance.now();
+         const files = await window.keepShell.invoke("p4_opened", { scope: "" });
+         const answered = performance.now();
+         const gap = await stopWatching();
+         stop();
+         const text = JSON.stringify(files);
+         const parseStart = performance.now();
+         JSON.parse(text);
+         return {
+           total: answered - start,
+           native: logged - start,
+           rest: answered - logged,
+           gap,
+           parse: performance.now() - parseStart,
+           size: text.length,
+         };`,
+      );
+      for (const key in figures.value)
+        hops[key] = Math.min(hops[key] ?? Infinity, figures.value[key]);
+    }
+    const changesCall = await session.run(
+      `let best = Infinity;
+       for (let round = 0; round < 3; round++) {
+         const start = performance.now();
+         await window.keepShell.invoke("p4_changes", {});
+         best = Math.min(best, performance.now() - start);
+       }
+       return best;`,
+    );
+    return { refresh, unchanged, hops, changes: changesCall.value };
+  };
+
+  const printAnswer = ({ total, native, rest, gap, parse, size }) => {
+    console.log(`  the p4_opened answer alone, page to page: ${ms(total)}`);
+    console.log(
+      `    call to p4 run and read (its p4-log event in the page): ${ms(native)}`,
+    );
+    console.log(
+      `    then to the answer in the page: ${ms(rest)} (${(size / 1e6).toFixed(1)} MB of JSON; ` +
+        `the page's own JSON.parse of it ${ms(parse)})`,
+    );
+    console.log(
+      `    longest gap between page frames during the call: ${ms(gap)}`,
+    );
+  };
+  let baseline;
+
+  const session = await signedIn(process.env.KEEP_BINARY, "ada-ws");
   const program = session.program.child.pid;
   const memory = () => {
     const figures = treeFigures(program);
@@ -164,18 +271,7 @@ await withStandinServer(async (server, home) => {
     };
   };
   try {
-    await session.execute(
-      "localStorage.setItem('cvn-session', arguments[0]);",
-      JSON.stringify({ server: server.port, user: "ada", client: "ada-ws" }),
-    );
-    await session.reload();
     // Ticked or not: tick-all below unticks them all.
-    const listed = () =>
-      session.execute(
-        "return !!document.querySelector('[data-testid=tick-count]')?.textContent.endsWith(arguments[0]) && !document.querySelector('[data-testid=refresh]').disabled;",
-        ` of ${FILES} selected`,
-      );
-    await until("the first refresh", listed);
     await pause(1500);
     const first = memory();
 
@@ -212,7 +308,7 @@ await withStandinServer(async (server, home) => {
         async () =>
           (await session.execute(
             "return document.querySelector('[data-testid=connection-workspace]')?.textContent;",
-          )) === client && (await listed()),
+          )) === client && (await listed(session)),
       );
       await pause(1500);
       pss.push(memory());
@@ -243,22 +339,24 @@ await withStandinServer(async (server, home) => {
     );
     console.log(`  at the end, each process: ${last.each}`);
 
-    // Refresh after one file changed (a new list for the page), then with nothing changed (the page
-    // keeps the list it holds). The switches above left the window on ada-ws2.
-    const change = (verb) => p4([verb, CHANGED_FILE], "ignore", "ada-ws2");
-    // Best of three each, in the same state: p4 opened alone from the command line; the server work
-    // of a refresh from the command line (the files opened, beside the pending changelists and
-    // then the files opened again, which tell the changelists that hold files); the refresh after
-    // one file changed.
-    const bestOf3 = async (measure) => {
-      let best = Infinity;
-      for (let round = 0; round < 3; round++) best = Math.min(best, await measure(round));
-      return best;
-    };
+    // The switches above left the window on ada-ws2. Best of three each, in the same state: p4
+    // opened alone from the command line; the server work of a refresh from the command line (the
+    // files opened, beside the pending changelists and then the files opened again, which tell the
+    // changelists that hold files).
     const run = (args) =>
       promisify(execFile)(
         join(bin, "p4"),
-        ["-p", server.port, "-u", "ada", "-c", "ada-ws2", "-ztag", "-Mj", ...args],
+        [
+          "-p",
+          server.port,
+          "-u",
+          "ada",
+          "-c",
+          "ada-ws2",
+          "-ztag",
+          "-Mj",
+          ...args,
+        ],
         { env: server.env, maxBuffer: 1 << 30 },
       );
     const timed = async (work) => {
@@ -271,90 +369,42 @@ await withStandinServer(async (server, home) => {
       timed(() =>
         Promise.all([
           run(["opened"]),
-          run(["changes", "-l", "-s", "pending", "-u", "ada", "-c", "ada-ws2"]).then(() =>
-            run(["opened"]),
-          ),
+          run([
+            "changes",
+            "-l",
+            "-s",
+            "pending",
+            "-u",
+            "ada",
+            "-c",
+            "ada-ws2",
+          ]).then(() => run(["opened"])),
         ]),
       ),
     );
-    const refresh = {
-      value: await bestOf3(async (round) => {
-        change(round % 2 === 0 ? "lock" : "unlock");
-        return (await session.run(`${REFRESH} return performance.now() - start;`)).value;
-      }),
-    };
-    const unchanged = await session.run(
-      `${REFRESH} return performance.now() - start;`,
-    );
-    // The same answer alone, cut where the native side reports the p4 run (its p4-log event: p4
-    // ran and its output was read) and where the page has the answer; the page's own JSON.parse
-    // of the answer's text is timed apart.
-    await pause(2000);
-    // Each round's list differs from the last, as a changed list travels in full.
-    const hops = {};
-    for (let round = 0; round < 3; round++) {
-      change(round % 2 === 0 ? "unlock" : "lock");
-      const figures = await session.run(
-        `let logged = 0;
-         const stop = await window.keepShell.listen("p4-log", ({ payload }) => {
-           if (payload.cmd === "p4 opened") logged = performance.now();
-         });
-         const start = performance.now();
-         const files = await window.keepShell.invoke("p4_opened", { scope: "" });
-         const answered = performance.now();
-         stop();
-         const text = JSON.stringify(files);
-         const parseStart = performance.now();
-         JSON.parse(text);
-         return {
-           total: answered - start,
-           native: logged - start,
-           rest: answered - logged,
-           parse: performance.now() - parseStart,
-           size: text.length,
-         };`,
-      );
-      for (const key in figures.value)
-        hops[key] = Math.min(hops[key] ?? Infinity, figures.value[key]);
-    }
-    const changesCall = await session.run(
-      `let best = Infinity;
-       for (let round = 0; round < 3; round++) {
-         const start = performance.now();
-         await window.keepShell.invoke("p4_changes", {});
-         best = Math.min(best, performance.now() - start);
-       }
-       return best;`,
-    );
-    const { total, native, rest, parse, size } = hops;
+    const { refresh, unchanged, hops, changes } = await refreshFigures(session);
+    baseline = { cliMs, refresh };
     console.log(
-      `refresh to painted, ${FILES} opened files, one changed, best of 3: ${ms(refresh.value)} ` +
-        `(x${(refresh.value / cliMs).toFixed(2)} p4 alone, target <= x2)`,
+      `refresh to painted, ${FILES} opened files, one changed, best of 3: ${ms(refresh)} ` +
+        `(x${(refresh / cliMs).toFixed(2)} p4 alone, target <= x2)`,
     );
     console.log(
-      `  nothing changed: ${ms(unchanged.value)} (x${(unchanged.value / cliMs).toFixed(2)} p4 alone)`,
+      `  nothing changed: ${ms(unchanged)} (x${(unchanged / cliMs).toFixed(2)} p4 alone)`,
     );
     console.log(
       `  baseline, the stand-in's own p4 -ztag -Mj opened, best of 3: ${ms(cliMs)}`,
     );
     console.log(
       `  the refresh's runs from the command line, opened beside changes then opened: ` +
-        `${ms(bothMs)} (the refresh x${(refresh.value / bothMs).toFixed(2)})`,
+        `${ms(bothMs)} (the refresh x${(refresh / bothMs).toFixed(2)})`,
     );
-    console.log(`  the p4_opened answer alone, page to page: ${ms(total)}`);
+    printAnswer(hops);
     console.log(
-      `    call to p4 run and read (its p4-log event in the page): ${ms(native)}`,
-    );
-    console.log(
-      `    then to the answer in the page: ${ms(rest)} (${(size / 1e6).toFixed(1)} MB of JSON; ` +
-        `the page's own JSON.parse of it ${ms(parse)})`,
-    );
-    console.log(
-      `  the p4_changes call, asked for at the same time: ${ms(changesCall.value)}`,
+      `  the p4_changes call, asked for at the same time: ${ms(changes)}`,
     );
     console.log(
       `  the rest, the page applying the list and painting it: ` +
-        `${ms(refresh.value - Math.max(total, changesCall.value))}`,
+        `${ms(refresh - Math.max(hops.total, changes))}`,
     );
 
     const scroll = await session.run(SCROLL, "[data-testid=file-list]");
@@ -455,5 +505,28 @@ await withStandinServer(async (server, home) => {
     );
   } finally {
     await session.end();
+  }
+
+  // The same refresh with the program alone, copied without the web-process extension beside it:
+  // large answers are fetched from the channel 8 KiB per main-loop turn of the web process.
+  const alone = mkdtempSync(join(tmpdir(), "keep-alone-"));
+  try {
+    copyFileSync(process.env.KEEP_BINARY, join(alone, "corvane-keep"));
+    const fetching = await signedIn(join(alone, "corvane-keep"), "ada-ws2");
+    try {
+      // Warmed up by a few refreshes first, as the program above was by its own.
+      for (let round = 0; round < 5; round++) await fetching.run(REFRESH);
+      const { refresh, hops } = await refreshFigures(fetching);
+      console.log(
+        `the program alone, without its web-process extension (large answers fetched): refresh ` +
+          `to painted ${ms(refresh)} (x${(refresh / baseline.cliMs).toFixed(2)} p4 alone; with ` +
+          `the extension x${(baseline.refresh / baseline.cliMs).toFixed(2)})`,
+      );
+      printAnswer(hops);
+    } finally {
+      await fetching.end();
+    }
+  } finally {
+    rmSync(alone, { recursive: true, force: true });
   }
 });

@@ -3,13 +3,15 @@
 // Start-up is measured on corvane-keep; the channel figures on keep-shell-harness (the same shell
 // with probe commands that answer at once, so only the shell's own cost is measured).
 import { execFileSync } from "node:child_process";
-import { readFileSync } from "node:fs";
-import { resolve } from "node:path";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
 
 const bin = resolve(process.argv[2] ?? "build/bin");
 process.env.KEEP_BINARY = resolve(bin, "corvane-keep");
 process.env.MESA_SHADER_CACHE_DISABLE = "true";
 const { launch, privateHome } = await import("../../tests/e2e/support/keep-driver.mjs");
+const { WATCH_FRAMES } = await import("../frame-gaps.mjs");
 
 const percentile = (sorted, p) =>
   sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
@@ -93,6 +95,41 @@ async function roundTrips(session, label) {
   );
 }
 
+// A large JSON answer is handed to the page whole by the program's web-process extension; beside it
+// the byte transfer of the same size (fetched from the channel) and the page's own JSON.parse, in
+// the same window, and the longest gap between page frames during the answer.
+const RECORDS = `
+  const best = async (call) => {
+    let fastest = Infinity;
+    for (let i = 0; i < 5; i++) {
+      const start = performance.now();
+      await call(i);
+      fastest = Math.min(fastest, performance.now() - start);
+    }
+    return fastest;
+  };
+  const list = await window.keepShell.invoke("probe_records", { count: 50000 });
+  const text = JSON.stringify(list);
+  ${WATCH_FRAMES}
+  let json = Infinity;
+  let gap = 0;
+  for (let i = 0; i < 5; i++) {
+    const stopWatching = await watchFrames();
+    const start = performance.now();
+    // Each list differs from the one before: an unchanged one is not sent again.
+    await window.keepShell.invoke("probe_records", { count: 50001 + i });
+    json = Math.min(json, performance.now() - start);
+    gap = Math.max(gap, await stopWatching());
+  }
+  return {
+    size: text.length,
+    json,
+    gap,
+    held: await best(() => window.keepShell.invoke("probe_records", { count: 50005 })),
+    bytes: await best(() => window.keepShell.invoke("probe_bytes", { size: text.length })),
+    parse: await best(async () => JSON.parse(text)),
+  };`;
+
 await measured(resolve(bin, "keep-shell-harness"), async (session) => {
   await roundTrips(session, "");
 
@@ -110,35 +147,15 @@ await measured(resolve(bin, "keep-shell-harness"), async (session) => {
       `worst ${ms(bytes.value[4])} (target <= 1000 ms)`,
   );
 
-  // A large JSON answer travels as bytes the page parses; its parts are the byte transfer and the
-  // page's own JSON.parse, each measured apart in the same window.
-  const records = await session.run(`
-    const best = async (call) => {
-      let fastest = Infinity;
-      for (let i = 0; i < 5; i++) {
-        const start = performance.now();
-        await call(i);
-        fastest = Math.min(fastest, performance.now() - start);
-      }
-      return fastest;
-    };
-    const list = await window.keepShell.invoke("probe_records", { count: 50000 });
-    const text = JSON.stringify(list);
-    return {
-      size: text.length,
-      // Each list differs from the one before: an unchanged one is not sent again.
-      json: await best((i) => window.keepShell.invoke("probe_records", { count: 50001 + i })),
-      held: await best(() => window.keepShell.invoke("probe_records", { count: 50005 })),
-      bytes: await best(() => window.keepShell.invoke("probe_bytes", { size: text.length })),
-      parse: await best(async () => JSON.parse(text)),
-    };`);
-  const { size, json, held, bytes: asBytes, parse } = records.value;
+  const { size, json, held, bytes: asBytes, parse, gap } = (await session.run(RECORDS)).value;
   console.log(
-    `JSON answer of 50,000 records (${(size / 1e6).toFixed(1)} MB), best of 5: ${ms(json)}`,
+    `JSON answer of 50,000 records (${(size / 1e6).toFixed(1)} MB), handed to the page whole, ` +
+      `best of 5: ${ms(json)}; longest gap between page frames ${ms(gap)}`,
   );
   console.log(`  the same list again, which the page holds: ${ms(held)}`);
   console.log(
-    `  the same size as a byte answer: ${ms(asBytes)}; the page's JSON.parse of the text: ${ms(parse)}`,
+    `  the same size as a byte answer (fetched): ${ms(asBytes)}; the page's JSON.parse of the ` +
+      `text: ${ms(parse)}`,
   );
 
   const events = await session.run(`
@@ -154,6 +171,22 @@ await measured(resolve(bin, "keep-shell-harness"), async (session) => {
       `(${events.value.received} received)`,
   );
 });
+
+// The same JSON answer with the harness alone, copied without the web-process extension beside it:
+// large answers are fetched from the channel, 8 KiB per main-loop turn of the web process.
+const alone = mkdtempSync(join(tmpdir(), "keep-alone-"));
+try {
+  copyFileSync(resolve(bin, "keep-shell-harness"), join(alone, "keep-shell-harness"));
+  await measured(join(alone, "keep-shell-harness"), async (session) => {
+    const { json, gap } = (await session.run(RECORDS)).value;
+    console.log(
+      `the same JSON answer, harness alone without its extension (fetched, as before): ` +
+        `${ms(json)}; longest gap between page frames ${ms(gap)}`,
+    );
+  });
+} finally {
+  rmSync(alone, { recursive: true, force: true });
+}
 
 // A worker woken onto the main thread's CPU must not wait out a spin of the main thread, nor the
 // main thread a worker's: the round trips again with every thread of the program on one CPU.

@@ -1,5 +1,6 @@
 #include "shell/ipc_channel.h"
 
+#include <gio/gunixfdlist.h>
 #include <sys/random.h>
 #include <webkit2/webkit2.h>
 
@@ -8,7 +9,9 @@
 #include "core/text.h"
 #include "shell/answer_digest.h"
 #include "shell/grant_check.h"
+#include "shell/json_hand_over.h"
 #include "shell/main_window.h"
+#include "shell/sealed_memory_file.h"
 #include "shell/shell_scheme.h"
 
 namespace keep {
@@ -18,9 +21,9 @@ namespace {
 constexpr const char* message_handler = "keep";
 constexpr std::string_view bytes_prefix = "/bytes/";
 constexpr std::string_view refused_text = "Refused: not the page of window \"main\"";
-// From this size on a JSON answer travels as bytes that the page fetches and parses itself: a
-// script message's text is converted and copied several times on its way, bytes are not.
-constexpr std::size_t fetched_json_size = 256 * 1024;
+// From this size on a JSON answer travels apart from the reply, as text the page parses itself: a
+// script message's text is converted and copied several times on its way, this text is not.
+constexpr std::size_t large_json_size = 256 * 1024;
 // How long the main thread waits for a command's answer before it returns to the main loop: about
 // the time a worker takes to wake and answer a small command, so that answer is sent without the
 // main loop's own wake-up; commands that run p4 take far longer.
@@ -60,9 +63,9 @@ bool from_the_page(WebKitURISchemeRequest* request, WebKitWebView* main_view) {
          g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") == 0;
 }
 
-// A JSON value that travels as bytes the page fetches, named by its digest.
-bool fetched_as_bytes(const CommandResult& result) {
-  return result.kind == CommandResult::Kind::json && result.body.size() >= fetched_json_size;
+// A JSON value that is handed over to the page or fetched by it, named by its digest.
+bool large_json(const CommandResult& result) {
+  return result.kind == CommandResult::Kind::json && result.body.size() >= large_json_size;
 }
 
 std::string text_field(const nlohmann::json& message, const char* key) {
@@ -143,7 +146,7 @@ std::string IpcChannel::reply_text(CommandResult result, const std::string& dige
                                    bool page_holds_it) {
   switch (result.kind) {
     case CommandResult::Kind::json:
-      if (!fetched_as_bytes(result)) return "{\"value\":" + result.body + "}";
+      if (!large_json(result)) return "{\"value\":" + result.body + "}";
       if (page_holds_it) return "{\"held\":true}";
       return "{\"json\":\"" + keep_byte_answer(std::move(result.body)) + "\",\"digest\":\"" +
              digest + "\"}";
@@ -186,7 +189,8 @@ void IpcChannel::receive(JSCValue* message, WebKitScriptMessageReply* reply) {
   }
   const std::string kind = text_field(call, "kind");
   if (kind == "cmd") {
-    run_command(text_field(call, "name"), std::move(*args), text_field(call, "held"), held);
+    run_command(text_field(call, "name"), std::move(*args), text_field(call, "held"),
+                text_field(call, "call"), held);
   } else if (kind == "op") {
     run_operation(text_field(call, "group"), text_field(call, "name"), *args, answer);
   } else {
@@ -213,19 +217,26 @@ void IpcChannel::answer_bytes(WebKitURISchemeRequest* request) {
 }
 
 void IpcChannel::run_command(std::string name, nlohmann::json args, std::string page_holds,
-                             std::shared_ptr<HeldReply> held) {
+                             std::string call, std::shared_ptr<HeldReply> held) {
   std::string requested = name;
   const bool started = handler_(
       host_, CommandRequest{std::move(name), std::move(args)},
-      [this, queue = queue_, held, page_holds = std::move(page_holds)](CommandResult result) {
-        // Worked out here on the worker: the digest of a large JSON value, and whether the page
-        // holds that value already.
-        std::string digest = fetched_as_bytes(result) ? answer_digest(result.body) : std::string();
+      [this, queue = queue_, held, page_holds = std::move(page_holds),
+       call = std::move(call)](CommandResult result) {
+        // Worked out here on the worker: the digest of a large JSON value, whether the page holds
+        // that value already, and otherwise the memory file it is handed over in.
+        std::string digest = large_json(result) ? answer_digest(result.body) : std::string();
         const bool page_holds_it = !digest.empty() && digest == page_holds;
+        const int file =
+            digest.empty() || page_holds_it || call.empty() ? -1 : sealed_memory_file(result.body);
         // Through the same FIFO as the events this command emitted before answering.
         queue->post([this, held, result = std::move(result), digest = std::move(digest),
-                     page_holds_it]() mutable {
-          held->send(reply_text(std::move(result), digest, page_holds_it));
+                     page_holds_it, call, file]() mutable {
+          if (file >= 0) {
+            hand_over(call, file, std::move(result), std::move(digest), held);
+          } else {
+            held->send(reply_text(std::move(result), digest, page_holds_it));
+          }
         });
       });
   if (!started) {
@@ -233,6 +244,44 @@ void IpcChannel::run_command(std::string name, nlohmann::json args, std::string 
     return;
   }
   queue_->run_arrivals_within(answer_wait);
+}
+
+void IpcChannel::hand_over(const std::string& call, int file, CommandResult result,
+                           std::string digest, std::shared_ptr<HeldReply> held) {
+  struct HandOver {
+    IpcChannel* channel;
+    CommandResult result;
+    std::string digest;
+    std::shared_ptr<HeldReply> held;
+  };
+  GUnixFDList* files = g_unix_fd_list_new_from_array(&file, 1);
+  WebKitUserMessage* message = webkit_user_message_new_with_fd_list(
+      json_hand_over_message, g_variant_new("(s)", call.c_str()), files);
+  g_object_unref(files);
+  WebKitWebView* view = window_.web_view();
+  if (view == nullptr) {  // the window is gone: nobody waits for the answer
+    g_object_unref(g_object_ref_sink(message));
+    return;
+  }
+  // The reply to the call follows once the page API has the text, so the two cannot cross; when it
+  // was not taken (no extension in the web process, the page gone) the value is fetched instead.
+  webkit_web_view_send_message_to_page(
+      view, message, nullptr,
+      +[](GObject* source, GAsyncResult* sent, gpointer data) {
+        std::unique_ptr<HandOver> hand_over(static_cast<HandOver*>(data));
+        WebKitUserMessage* reply =
+            webkit_web_view_send_message_to_page_finish(WEBKIT_WEB_VIEW(source), sent, nullptr);
+        GVariant* taken = reply != nullptr ? webkit_user_message_get_parameters(reply) : nullptr;
+        if (taken != nullptr && g_variant_is_of_type(taken, G_VARIANT_TYPE_BOOLEAN) &&
+            g_variant_get_boolean(taken)) {
+          hand_over->held->send("{\"handed\":true,\"digest\":\"" + hand_over->digest + "\"}");
+        } else {
+          hand_over->held->send(
+              hand_over->channel->reply_text(std::move(hand_over->result), hand_over->digest));
+        }
+        if (reply != nullptr) g_object_unref(reply);
+      },
+      new HandOver{this, std::move(result), std::move(digest), std::move(held)});
 }
 
 void IpcChannel::run_operation(const std::string& group, const std::string& operation,

@@ -1,9 +1,11 @@
 #pragma once
 // The page's channel to native code. A call is a script message with reply, posted by the page API
-// of the main frame: the JSON text {"token","kind":"cmd"|"op","name","group"?,"args":{...}} runs a
-// program command, or a shell or plugin operation (grant list applied). The reply is a JSON text:
-// {"value":...}, {"error":"text"}, {"bytes":"<id>"} for raw bytes, or {"json":"<id>"} for a large
-// JSON value; the page fetches the bytes once with `POST ipc://localhost/bytes/<id>`.
+// of the main frame: the JSON text {"token","kind":"cmd"|"op","name","group"?,"args":{...},...}
+// runs a program command, or a shell or plugin operation (grant list applied). The reply is a JSON
+// text:
+// {"value":...}, {"error":"text"}, {"bytes":"<id>"} for raw bytes, {"handed":true} for a large JSON
+// value handed to the page whole beforehand (json_hand_over.h), or {"json":"<id>"} for one that
+// could not be; the page fetches bytes once with `POST ipc://localhost/bytes/<id>`.
 
 #include <map>
 #include <memory>
@@ -48,8 +50,13 @@ class IpcChannel {
   void answer_bytes(WebKitURISchemeRequest* request);
   // `page_holds` names the digest of the value the page holds from this command's last large
   // answer, if any.
-  void run_command(std::string name, nlohmann::json args, std::string page_holds,
+  // `call` names this call to the page API; a large JSON value goes to it by that name.
+  void run_command(std::string name, nlohmann::json args, std::string page_holds, std::string call,
                    std::shared_ptr<HeldReply> held);
+  // Hands a large JSON value over to the page whole, in the sealed memory `file` (owned from here
+  // on), through the web process's extension, then replies.
+  void hand_over(const std::string& call, int file, CommandResult result, std::string digest,
+                 std::shared_ptr<HeldReply> held);
   void run_operation(const std::string& group, const std::string& operation,
                      const nlohmann::json& args, Reply reply);
   // The reply's JSON text; raw bytes and large JSON values are kept until the page fetches them. A

@@ -21,33 +21,61 @@
   const held = new Map();
   const WeakRefOf = window.WeakRef;
 
+  // A large JSON answer is handed over whole, as one string, by the shell's extension in the web
+  // process before the reply names it: the text waits here under the name of its call, which is
+  // unique to this page. Calls are named only while they wait, so nothing else is kept.
+  const handedOver = new Map();
+  const callPrefix = Array.from(window.crypto.getRandomValues(new Uint32Array(4)), (word) =>
+    word.toString(16),
+  ).join("-");
+  let calls = 0;
+  function takeAnswer(callName, text) {
+    if (handedOver.get(callName) !== null || typeof text !== "string") return false;
+    handedOver.set(callName, text);
+    return true;
+  }
+  Object.defineProperty(window, "__keepShellAnswer", { value: takeAnswer });
+
+  const fetched = async (id) => {
+    const response = await fetchBytes(channel + "/bytes/" + id, { method: "POST" });
+    if (!response.ok) throw await response.text();
+    return response;
+  };
+
   // One script message per call; a rejected call rejects with the native text as a plain string.
-  // Raw bytes, and large JSON values as bytes, are fetched from the channel once the answer names
-  // them.
+  // Raw bytes are fetched from the channel once the answer names them, as are large JSON values
+  // when they could not be handed over.
   async function call(kind, group, name, args) {
     const kept = kind === "cmd" ? held.get(name) : undefined;
     const keptValue = kept?.value.deref();
-    const message = stringify({
-      token,
-      kind,
-      group,
-      name,
-      args: args ?? {},
-      held: keptValue === undefined ? undefined : kept.digest,
-    });
-    const answer = parse(await apply(postMessage, handler, [message]));
-    if ("error" in answer) throw answer.error;
-    if ("held" in answer) return keptValue;
-    const fetched = answer.bytes ?? answer.json;
-    if (fetched === undefined) return answer.value;
-    const response = await fetchBytes(channel + "/bytes/" + fetched, { method: "POST" });
-    if (!response.ok) throw await response.text();
-    if (!("json" in answer)) return response.arrayBuffer();
-    const value = await response.json();
-    if (typeof value === "object" && value !== null) {
-      held.set(name, { digest: answer.digest, value: new WeakRefOf(value) });
+    const callName = kind === "cmd" ? `${callPrefix}-${(calls += 1)}` : undefined;
+    if (callName !== undefined) handedOver.set(callName, null);
+    try {
+      const message = stringify({
+        token,
+        kind,
+        group,
+        name,
+        args: args ?? {},
+        held: keptValue === undefined ? undefined : kept.digest,
+        call: callName,
+      });
+      const answer = parse(await apply(postMessage, handler, [message]));
+      if ("error" in answer) throw answer.error;
+      if ("held" in answer) return keptValue;
+      if ("bytes" in answer) return (await fetched(answer.bytes)).arrayBuffer();
+      if (!("digest" in answer)) return answer.value;
+      const value =
+        "handed" in answer
+          ? parse(handedOver.get(callName))
+          : await (await fetched(answer.json)).json();
+      if (typeof value === "object" && value !== null) {
+        held.set(name, { digest: answer.digest, value: new WeakRefOf(value) });
+      }
+      return value;
+    } finally {
+      handedOver.delete(callName);
     }
-    return value;
   }
 
   const invoke = (command, args) => call("cmd", undefined, command, args);

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "shell/plugins.h"
+#include "shell/program_path.h"
 #include "shell/shell.h"
 
 namespace keep {
@@ -14,16 +15,6 @@ void exit_program(MainWindow&, const nlohmann::json& args, OperationReply reply)
   const int exit_code = code != args.end() && code->is_number_integer() ? code->get<int>() : 0;
   reply(CommandResult::json("null"));
   end_shell(exit_code);
-}
-
-// The program's path as started, read before an installed update can move the running file into
-// the kept previous version: a restart starts whatever is installed there now.
-std::string started_executable() {
-  gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
-  if (executable == nullptr) return {};
-  std::string path(executable);
-  g_free(executable);
-  return path;
 }
 
 // A new instance starts before the current one ends.
@@ -51,9 +42,11 @@ ShellOperation restart_program(std::string executable) {
 }  // namespace
 
 Plugin process_plugin() {
+  // The program's path is read now, before an installed update can move the running file into the
+  // kept previous version: a restart starts whatever is installed there now.
   return Plugin{
       .group = "process",
-      .operations = {{"exit", exit_program}, {"restart", restart_program(started_executable())}},
+      .operations = {{"exit", exit_program}, {"restart", restart_program(program_path().string())}},
       .link_handler = {}};
 }
 

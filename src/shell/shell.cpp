@@ -14,6 +14,7 @@
 #include "shell/page_events.h"
 #include "shell/page_scheme.h"
 #include "shell/plugins.h"
+#include "shell/program_path.h"
 #include "shell/shell_app_handle.h"
 
 namespace keep {
@@ -58,6 +59,14 @@ WebKitWebContext* new_web_context(const config::Identity& identity) {
                                       "memory-pressure-settings", pressure, nullptr));
   webkit_memory_pressure_settings_free(pressure);
   g_object_unref(manager);
+  // The web process loads the extension that hands large answers over from beside the program;
+  // without it they are fetched.
+  g_signal_connect(web_context, "initialize-web-extensions",
+                   G_CALLBACK(+[](WebKitWebContext* context, gpointer) {
+                     const auto folder = program_path().parent_path() / "web-extensions";
+                     webkit_web_context_set_web_extensions_directory(context, folder.c_str());
+                   }),
+                   nullptr);
   return web_context;
 }
 

@@ -11,6 +11,7 @@
 #include "shell/main_window.h"
 #include "shell/page_events.h"
 #include "shell/plugins.h"
+#include "shell/program_path.h"
 #include "updater/updater.h"
 
 namespace keep {
@@ -28,10 +29,8 @@ std::string event_payload(const char* event, nlohmann::json data = nullptr) {
 
 // The folder and file name the program was started from, taken before an update swaps the folder.
 updater::InstallTarget running_program() {
-  gchar* executable = g_file_read_link("/proc/self/exe", nullptr);
-  if (executable == nullptr) return {};
-  const std::filesystem::path path(executable);
-  g_free(executable);
+  const std::filesystem::path path = program_path();
+  if (path.empty()) return {};
   return updater::InstallTarget{.folder = path.parent_path(), .program = path.filename()};
 }
 

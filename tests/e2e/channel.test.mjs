@@ -1,17 +1,88 @@
 // Answer kinds through the channel: JSON as values, raw bytes as an ArrayBuffer, error texts as
-// plain-string rejections, including texts that look like markup or JSON; a large value the page
+// plain-string rejections, including texts that look like markup or JSON; a large value is handed
+// to the page whole by the extension beside the program, or fetched without it, and one the page
 // holds is not sent again.
 import assert from "node:assert/strict";
-import { withProgram } from "./support/keep-driver.mjs";
+import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { basename, join } from "node:path";
+import { binary, launch, privateHome, withProgram } from "./support/keep-driver.mjs";
+
+const echo = {
+  text: 'änderung — 変更 "quoted" \\ back',
+  list: ["a", ""],
+  n: 3,
+  flag: false,
+  none: null,
+};
+
+// The memory map of the program's web process.
+function webProcessMaps(session) {
+  const program = session.program.child.pid;
+  for (const entry of readdirSync("/proc")) {
+    try {
+      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
+      const [name, rest] = stat.slice(stat.indexOf("(") + 1).split(") ");
+      if (name.startsWith("WebKitWebProces") && Number(rest.split(" ")[1]) === program) {
+        return readFileSync(`/proc/${entry}/maps`, "utf8");
+      }
+    } catch {
+      // a process that ended meanwhile
+    }
+  }
+  throw new Error("no web process of the program");
+}
+
+// Large values come whole, UTF-8 included; a value the page still holds is not sent again while it
+// is unchanged, and any change, even of one record, sends the new value. With the extension each
+// sent value reaches the page API as one string of its own (seen through the map it waits in);
+// the hook takes nothing for a call that does not wait.
+async function checkLargeAnswers(session, { handed }) {
+  const large = { lines: Array.from({ length: 6000 }, (_, i) => `${i} ${echo.text}`) };
+  const result = await session.run(
+    `const strings = [];
+     const set = Map.prototype.set;
+     Map.prototype.set = function (key, value) {
+       if (typeof value === "string" && value.length > 100000) strings.push(value.length);
+       return set.call(this, key, value);
+     };
+     try {
+       const ask = (count) => window.keepShell.invoke('probe_records', { count });
+       const echoed = await window.keepShell.invoke('probe_echo', args[0]);
+       const first = await ask(3000);
+       const again = await ask(3000);
+       const changed = await ask(3001);
+       const back = await ask(3000);
+       return {
+         echoed,
+         same: again === first,
+         changedLength: changed.length,
+         changedIsNew: changed !== first,
+         backIsNew: back !== first,
+         backEqual: JSON.stringify(back) === JSON.stringify(first),
+         handedStrings: strings.length,
+         strayTaken: window.__keepShellAnswer("not-a-call", "[]"),
+       };
+     } finally {
+       Map.prototype.set = set;
+     }`,
+    large,
+  );
+  assert.deepEqual(result, {
+    value: {
+      echoed: large,
+      same: true,
+      changedLength: 3001,
+      changedIsNew: true,
+      backIsNew: true,
+      backEqual: true,
+      handedStrings: handed ? 4 : 0,
+      strayTaken: false,
+    },
+  });
+}
 
 await withProgram(async (session) => {
-  const echo = {
-    text: 'änderung — 変更 "quoted" \\ back',
-    list: ["a", ""],
-    n: 3,
-    flag: false,
-    none: null,
-  };
   assert.deepEqual(
     await session.run("return window.keepShell.invoke('probe_echo', args[0]);", echo),
     {
@@ -21,40 +92,8 @@ await withProgram(async (session) => {
   assert.deepEqual(await session.run("return window.keepShell.invoke('probe_echo');"), {
     value: {},
   });
-  // A large value comes the same, though it travels as bytes the page parses itself.
-  const large = { lines: Array.from({ length: 6000 }, (_, i) => `${i} ${echo.text}`) };
-  assert.deepEqual(
-    await session.run("return window.keepShell.invoke('probe_echo', args[0]);", large),
-    { value: large },
-  );
-
-  // A large value the page still holds is not sent again while it is unchanged; any change, even
-  // of one record, sends the new value.
-  assert.deepEqual(
-    await session.run(
-      `const ask = (count) => window.keepShell.invoke('probe_records', { count });
-       const first = await ask(3000);
-       const again = await ask(3000);
-       const changed = await ask(3001);
-       const back = await ask(3000);
-       return {
-         same: again === first,
-         changedLength: changed.length,
-         changedIsNew: changed !== first,
-         backIsNew: back !== first,
-         backEqual: JSON.stringify(back) === JSON.stringify(first),
-       };`,
-    ),
-    {
-      value: {
-        same: true,
-        changedLength: 3001,
-        changedIsNew: true,
-        backIsNew: true,
-        backEqual: true,
-      },
-    },
-  );
+  await checkLargeAnswers(session, { handed: true });
+  assert.match(webProcessMaps(session), /\/web-extensions\/keep-json-hand-over\.so$/m);
 
   for (const size of [0, 1, 70000]) {
     const bytes = await session.run(
@@ -125,3 +164,22 @@ await withProgram(async (session) => {
     worker: "answered 404",
   });
 });
+
+// Without the extension beside the program (a copy of it alone) large values are fetched: the same
+// values, and nothing is lost.
+const alone = mkdtempSync(join(tmpdir(), "keep-alone-"));
+const home = privateHome();
+try {
+  const program = join(alone, basename(binary));
+  copyFileSync(binary, program);
+  const session = await launch(home.env, program);
+  try {
+    await checkLargeAnswers(session, { handed: false });
+    assert.doesNotMatch(webProcessMaps(session), /keep-json-hand-over/);
+  } finally {
+    await session.end();
+  }
+} finally {
+  home.remove();
+  rmSync(alone, { recursive: true, force: true });
+}

@@ -366,10 +366,10 @@ async function installed() {
   const own = join(prefix, "lib", name);
   assert.ok(lstatSync(link).isSymbolicLink());
   assert.equal(readlinkSync(link), `../lib/${name}/${name}`);
-  assert.deepEqual(readdirSync(own).sort(), [name, "corvane-keep.files"]);
+  assert.deepEqual(readdirSync(own).sort(), [name, "corvane-keep.files", "web-extensions"]);
   assert.equal(
     readFileSync(join(own, "corvane-keep.files"), "utf8"),
-    `${name}\ncorvane-keep.files\n`,
+    `${name}\ncorvane-keep.files\nweb-extensions/\nweb-extensions/keep-json-hand-over.so\n`,
   );
   for (const size of ["32x32", "128x128", "256x256"]) {
     assert.ok(existsSync(join(prefix, "share/icons/hicolor", size, "apps", `${name}.png`)), size);
