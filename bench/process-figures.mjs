@@ -47,7 +47,6 @@ export function processFigures(pid) {
   return {
     name: readFileSync(`/proc/${pid}/comm`, "utf8").trim(),
     pss: kib("Pss"),
-    private: kib("Private_Clean") + kib("Private_Dirty"),
     // The process's own data: unlike PSS and private memory, it does not move when other
     // programs map the same libraries.
     anonymous: kib("Anonymous"),

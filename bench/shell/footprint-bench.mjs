@@ -1,7 +1,8 @@
 // Prints the program's memory, threads and start-up, each beside the bare web view measured in
 // the same run (a window with a default WebKitWebView and a small page: bare-web-view):
 //   xvfb-run -a -s "-screen 0 1600x1000x24" node bench/shell/footprint-bench.mjs <build>/bin
-// Memory is PSS and private memory per process (PSS depends on what else shares the libraries),
+// Memory is PSS and anonymous memory per process (PSS, and private memory too, depend on what else
+// maps the same libraries; anonymous memory is the process's own data),
 // at the Connect screen and at an idle main window signed in to the stand-in server. Start-up is
 // exec to first paint (the splash) and the CPU all processes spent up to the Connect screen.
 import { spawn } from "node:child_process";
@@ -30,12 +31,12 @@ function report(label, root) {
   const sum = (key) =>
     figures.reduce((total, figure) => total + figure[key], 0);
   console.log(
-    `${label}: PSS ${mb(sum("pss"))}, private ${mb(sum("private"))}, ${sum("threads")} threads`,
+    `${label}: PSS ${mb(sum("pss"))}, anonymous ${mb(sum("anonymous"))}, ${sum("threads")} threads`,
   );
   for (const figure of figures) {
     console.log(
-      `    ${figure.name.padEnd(16)} PSS ${mb(figure.pss).padStart(7)}  private ` +
-        `${mb(figure.private).padStart(7)}  ${String(figure.threads).padStart(3)} threads`,
+      `    ${figure.name.padEnd(16)} PSS ${mb(figure.pss).padStart(7)}  anonymous ` +
+        `${mb(figure.anonymous).padStart(7)}  ${String(figure.threads).padStart(3)} threads`,
     );
   }
   return { pss: sum("pss"), cpu: sum("cpu") };
