@@ -7,8 +7,8 @@ import {
   toggledTicks,
   visibleFiles as filterRows,
 } from "./changes-rules";
-import type { FileRecord } from "../shared/file-record";
-import { defaultDepotPaths, defaultFiles, keptPrimaryRow, nextTicks } from "../frame/opened-rules";
+import { depotPaths, type FileRecord } from "../shared/file-record";
+import { defaultFiles, keptPrimaryRow, nextTicks } from "../frame/opened-rules";
 import { hasUnsavedEdits } from "../viewers/unsaved-edits";
 
 type SelectionKeys = Pick<MouseEvent, "shiftKey" | "ctrlKey" | "metaKey">;
@@ -76,14 +76,15 @@ export function useChangesState(askToLeave: () => Promise<boolean>) {
       const previous = latest.current;
       // The channel hands back the very list it gave before when nothing changed: its rows and
       // ticks stand, and 50,000 files make no new sets.
-      const same = files === previous.openedFiles;
       let ticks = previous.ticked;
-      if (!same) {
-        const paths = defaultDepotPaths(files);
+      let newRows = previous.rows;
+      if (files !== previous.openedFiles) {
+        const defaults = defaultFiles(files);
+        const paths = depotPaths(defaults);
         ticks = nextTicks(known.current, previous.ticked, paths);
         known.current = new Set(paths);
+        newRows = filterRows(defaults, previous.filterText);
       }
-      const newRows = same ? previous.rows : filterRows(defaultFiles(files), previous.filterText);
       // The viewed file is followed by its depot path, so a refresh never swaps it for another.
       const viewedDepot =
         held.current?.depotFile ??

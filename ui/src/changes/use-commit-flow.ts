@@ -1,7 +1,7 @@
 // Commit into a new pending changelist, the pending cards' actions, Submit all and Get Latest.
 import { useCallback, useRef, useState } from "react";
 import { cardFiles, commitDescription, commitPaths, draftsUsed, type Drafts } from "./commit-rules";
-import { field, type FileRecord, type P4Record } from "../shared/file-record";
+import { depotPaths, field, type FileRecord, type P4Record } from "../shared/file-record";
 import type { ConfirmRequest, PromptRequest } from "../frame/frame-services";
 import { NativeApi } from "../shared/native-api";
 import { readStored, writeStored } from "../shared/storage";
@@ -174,7 +174,7 @@ export function useCommitFlow(input: CommitFlowInput) {
   };
 
   const uncommitFiles = async (files: FileRecord[]) => {
-    const paths = files.map((record) => record.depotFile ?? "").filter((path) => path !== "");
+    const paths = depotPaths(files);
     if (paths.length === 0) return;
     if (await attempt(() => NativeApi.reopenDefault(paths))) {
       live.current.showToast(translate("Moved back to working changes."));

@@ -1,7 +1,7 @@
 // What the Changes list does to files: discard, revert all or the viewed one, lock, move, and its menu.
 import type { MenuOpening } from "../shared/context-menu-position";
 import type { ContextMenuItem } from "../shared/ContextMenu";
-import { field, type FileRecord, type P4Record } from "../shared/file-record";
+import { depotPaths, field, type FileRecord, type P4Record } from "../shared/file-record";
 import { isTextFile } from "../shared/file-kind";
 import type { FrameServices } from "../frame/frame-services";
 import { Icon } from "../shared/icons";
@@ -9,10 +9,6 @@ import { NativeApi } from "../shared/native-api";
 import { splitPath } from "../shared/paths";
 import { translate } from "../shared/translate";
 import { failureText } from "../shared/failure-text";
-
-function depotPaths(records: FileRecord[]): string[] {
-  return records.map((record) => record.depotFile ?? "").filter((path) => path !== "");
-}
 
 export function useFileActions(frame: FrameServices) {
   const { showToast, askConfirm, setBusy, refresh } = frame;

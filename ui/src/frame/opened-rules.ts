@@ -10,12 +10,6 @@ export function defaultFiles(files: FileRecord[]): FileRecord[] {
   return files.filter(isDefaultChange);
 }
 
-export function defaultDepotPaths(files: FileRecord[]): string[] {
-  return defaultFiles(files)
-    .map((record) => record.depotFile ?? "")
-    .filter((path) => path !== "");
-}
-
 /**
  * New default-changelist files come ticked, known ones keep their tick, files that left the
  * default changelist leave the set: every path but the known ones the user unticked. Those are

@@ -53,6 +53,11 @@ export interface BuildLogEvent {
   ok: boolean;
 }
 
+/** The depot paths of `records`, in their order; a record without one adds nothing. */
+export function depotPaths(records: FileRecord[]): string[] {
+  return records.map((record) => record.depotFile ?? "").filter((path) => path !== "");
+}
+
 /** Reads a record field as text; a missing field is empty text. */
 export function field(record: P4Record | FileRecord | null | undefined, name: string): string {
   const value = record?.[name];
