@@ -2,10 +2,9 @@
 // The page's channel to native code. A call is a script message with reply, posted by the page API
 // of the main frame: the JSON text {"token","kind":"cmd"|"op","name","group"?,"args":{...},...}
 // runs a program command, or a shell or plugin operation (grant list applied). The reply is a JSON
-// text:
-// {"value":...}, {"error":"text"}, {"bytes":"<id>"} for raw bytes, {"handed":true} for a large JSON
-// value handed to the page whole beforehand (json_hand_over.h), or {"json":"<id>"} for one that
-// could not be; the page fetches bytes once with `POST ipc://localhost/bytes/<id>`.
+// text: {"value":...}, {"error":"text"}, {"bytes":"<id>"} for raw bytes, {"handed":true} for a
+// large JSON value handed to the page whole beforehand (json_hand_over.h), or {"json":"<id>"} for
+// one that could not be; the page fetches bytes once with `POST ipc://localhost/bytes/<id>`.
 
 #include <map>
 #include <memory>
@@ -49,8 +48,7 @@ class IpcChannel {
   void receive(JSCValue* message, WebKitScriptMessageReply* reply);
   void answer_bytes(WebKitURISchemeRequest* request);
   // `page_holds` names the digest of the value the page holds from this command's last large
-  // answer, if any.
-  // `call` names this call to the page API; a large JSON value goes to it by that name.
+  // answer, if any; `call` names this call to the page API, a large JSON value goes to it by it.
   void run_command(std::string name, nlohmann::json args, std::string page_holds, std::string call,
                    std::shared_ptr<HeldReply> held);
   // Hands a large JSON value over to the page whole, in the sealed memory `file` (owned from here
