@@ -3,10 +3,11 @@
 // to the page whole by the extension beside the program, or fetched without it, and one the page
 // holds is not sent again.
 import assert from "node:assert/strict";
-import { copyFileSync, mkdtempSync, readdirSync, readFileSync, rmSync } from "node:fs";
+import { copyFileSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { basename, join } from "node:path";
 import { binary, launch, privateHome, withProgram } from "./support/keep-driver.mjs";
+import { processNamed } from "./support/processes.mjs";
 
 const echo = {
   text: 'änderung — 変更 "quoted" \\ back',
@@ -18,19 +19,9 @@ const echo = {
 
 // The memory map of the program's web process.
 function webProcessMaps(session) {
-  const program = session.program.child.pid;
-  for (const entry of readdirSync("/proc")) {
-    try {
-      const stat = readFileSync(`/proc/${entry}/stat`, "utf8");
-      const [name, rest] = stat.slice(stat.indexOf("(") + 1).split(") ");
-      if (name.startsWith("WebKitWebProces") && Number(rest.split(" ")[1]) === program) {
-        return readFileSync(`/proc/${entry}/maps`, "utf8");
-      }
-    } catch {
-      // a process that ended meanwhile
-    }
-  }
-  throw new Error("no web process of the program");
+  const web = processNamed(session.program.child.pid, "WebKitWebProces");
+  if (web === undefined) throw new Error("no web process of the program");
+  return readFileSync(`/proc/${web}/maps`, "utf8");
 }
 
 // Large values come whole, UTF-8 included; a value the page still holds is not sent again while it
