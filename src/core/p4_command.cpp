@@ -16,10 +16,16 @@ bool starts_with_bytes(std::string_view bytes, std::string_view mark) {
   return bytes.size() >= mark.size() && bytes.substr(0, mark.size()) == mark;
 }
 
+constexpr std::string_view utf8_mark = "\xEF\xBB\xBF";
+constexpr std::string_view utf16_little_endian_mark = "\xFF\xFE";
+constexpr std::string_view utf16_big_endian_mark = "\xFE\xFF";
+
 std::string decode_invalid_utf8(std::string_view bytes) {
-  if (starts_with_bytes(bytes, "\xEF\xBB\xBF")) return decode_utf8_lossy(bytes.substr(3));
-  if (starts_with_bytes(bytes, "\xFF\xFE")) return decode_utf16(bytes.substr(2), false);
-  if (starts_with_bytes(bytes, "\xFE\xFF")) return decode_utf16(bytes.substr(2), true);
+  if (starts_with_bytes(bytes, utf8_mark)) return decode_utf8_lossy(bytes.substr(3));
+  if (starts_with_bytes(bytes, utf16_little_endian_mark)) {
+    return decode_utf16(bytes.substr(2), false);
+  }
+  if (starts_with_bytes(bytes, utf16_big_endian_mark)) return decode_utf16(bytes.substr(2), true);
   return decode_windows_1251(bytes);
 }
 
@@ -46,6 +52,12 @@ std::string decode_output(std::string_view bytes) {
 std::string decode_owned_output(std::string bytes) {
   if (is_valid_utf8(bytes)) return bytes;
   return decode_invalid_utf8(bytes);
+}
+
+bool starts_with_byte_order_mark(std::string_view bytes) {
+  return starts_with_bytes(bytes, utf8_mark) ||
+         starts_with_bytes(bytes, utf16_little_endian_mark) ||
+         starts_with_bytes(bytes, utf16_big_endian_mark);
 }
 
 }  // namespace keep

@@ -17,5 +17,8 @@ ProcessSpec build_p4_command(const P4Connection& connection, bool json_mode);
 std::string decode_output(std::string_view bytes);
 // The same, taking over the bytes without a copy when they are valid UTF-8.
 std::string decode_owned_output(std::string bytes);
+// Whether the bytes begin with a UTF-8 or UTF-16 byte-order mark, which decides how invalid
+// UTF-8 is read.
+bool starts_with_byte_order_mark(std::string_view bytes);
 
 }  // namespace keep

@@ -1,70 +1,12 @@
 #include "core/p4_output.h"
 
 #include <algorithm>
-#include <iterator>
-#include <system_error>
-#include <thread>
 
 #include "core/p4_command.h"
+#include "core/record_pieces.h"
 #include "core/text.h"
 
 namespace keep {
-
-namespace {
-
-std::string error_record_text(const P4Record& record) {
-  const std::string* data = record.text("data");
-  return data ? trim(*data) : std::string("unknown p4 error");
-}
-
-// Lines of the output read by one thread: the records kept, or the first error record's text.
-struct ParsedPiece {
-  std::string_view text;
-  std::vector<P4Record> records;
-  std::optional<std::string> error;
-};
-
-constexpr std::size_t min_piece_size = std::size_t{4} << 20;
-constexpr std::size_t max_pieces = 8;
-
-// Whole lines, split into pieces of at least min_piece_size.
-std::vector<ParsedPiece> line_pieces(std::string_view text) {
-  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t wanted =
-      std::clamp<std::size_t>(text.size() / min_piece_size, 1, std::min(max_pieces, processors));
-  std::vector<ParsedPiece> pieces;
-  std::size_t start = 0;
-  for (std::size_t i = 1; i <= wanted && start < text.size(); ++i) {
-    std::size_t end = i == wanted ? text.size() : text.find('\n', text.size() / wanted * i);
-    end = end == std::string_view::npos ? text.size() : std::max(end + 1, start);
-    pieces.push_back({text.substr(start, end - start), {}, std::nullopt});
-    start = end;
-  }
-  if (pieces.empty()) pieces.push_back({});
-  return pieces;
-}
-
-void read_records(const std::shared_ptr<std::string>& output, ParsedPiece& piece) {
-  const std::string_view text = piece.text;
-  std::size_t line_start = 0;
-  while (line_start < text.size()) {
-    std::size_t line_end = text.find('\n', line_start);
-    if (line_end == std::string::npos) line_end = text.size();
-    // Trimming also removes a carriage return before the line feed.
-    const std::string_view line = trim_view(text.substr(line_start, line_end - line_start));
-    line_start = line_end + 1;
-    if (line.empty()) continue;
-    std::optional<P4Record> record = P4Record::parse_in_place(output, line);
-    if (!record) continue;
-    if (is_p4_error(*record)) {
-      piece.error = error_record_text(*record);
-      return;
-    }
-    if (!is_p4_information(*record)) piece.records.push_back(std::move(*record));
-  }
-}
-
-}  // namespace
 
 bool is_p4_error(const P4Record& record) {
   const std::string* code = record.text("code");
@@ -91,40 +33,7 @@ std::optional<std::string> p4_exit_failure(int exit_code, int term_signal,
 Result<std::vector<P4Record>> read_json_output(ProcessOutcome outcome) {
   // Records refer to their lines in the decoded output instead of copying them out of it.
   const auto output = std::make_shared<std::string>(decode_owned_output(std::move(outcome.out)));
-  // A large output is read in pieces at once; the pieces keep their order, and the first error
-  // record of the whole output decides.
-  std::vector<ParsedPiece> pieces(line_pieces(*output));
-  if (pieces.size() == 1) {
-    read_records(output, pieces.front());
-  } else {
-    std::vector<std::jthread> readers;
-    readers.reserve(pieces.size() - 1);
-    for (std::size_t i = 1; i < pieces.size(); ++i) {
-      try {
-        readers.emplace_back([&output, &piece = pieces[i]] { read_records(output, piece); });
-      } catch (const std::system_error&) {
-        read_records(output, pieces[i]);  // no thread to be had: read it here
-      }
-    }
-    read_records(output, pieces.front());
-  }
-  std::size_t count = 0;
-  for (ParsedPiece& piece : pieces) {
-    if (piece.error) return fail(std::move(*piece.error));
-    count += piece.records.size();
-  }
-  std::vector<P4Record> records = std::move(pieces.front().records);
-  records.reserve(count);
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    std::move(pieces[i].records.begin(), pieces[i].records.end(), std::back_inserter(records));
-  }
-  const std::string trimmed_stderr = trim(decode_output(outcome.err));
-  if (outcome.term_signal != 0 || records.empty()) {
-    if (auto failure = p4_exit_failure(outcome.exit_code, outcome.term_signal, trimmed_stderr)) {
-      return fail(std::move(*failure));
-    }
-  }
-  return records;
+  return kept_records(read_in_pieces(output), outcome);
 }
 
 Result<TextOutput> read_text_output(const ProcessOutcome& outcome) {

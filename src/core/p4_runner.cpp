@@ -1,6 +1,7 @@
 #include "core/p4_runner.h"
 
 #include "core/app_handle.h"
+#include "core/json_output_reader.h"
 #include "core/json_text.h"
 #include "core/p4_command.h"
 #include "core/p4_output.h"
@@ -45,9 +46,12 @@ void emit_transfer(const std::string& op, long long count, const std::string* fi
 Result<std::vector<P4Record>> run_p4_json(const P4Connection& connection,
                                           const std::vector<std::string>& args) {
   bool started = false;
-  auto outcome = run_process(p4_process(connection, true, args), [&] { started = true; });
+  JsonOutputReader reader;
+  auto outcome = run_process_streaming(
+      p4_process(connection, true, args), [&](std::string_view chunk) { reader.feed(chunk); },
+      [&] { started = true; });
   if (!outcome) return run_failure(args, started, outcome.error());
-  auto records = read_json_output(std::move(outcome.value()));
+  auto records = reader.finish(std::move(outcome.value()));
   if (!records) return reported_failure(args, records.error());
   log_p4_command(args, static_cast<long long>(records.value().size()), true, std::nullopt);
   return records;
