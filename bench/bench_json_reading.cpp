@@ -2,9 +2,6 @@
 // reading the whole output once p4 has exited, beside the fake p4 alone with its output collected.
 // The fake p4 writes either at p4's own pace (about 60 MB/s, pieces with pauses between them) or
 // all at once.
-#include <stdlib.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -16,6 +13,7 @@
 #include "core/p4_output.h"
 #include "core/p4_runner.h"
 #include "core/process.h"
+#include "fake_p4_folder.h"
 
 namespace {
 
@@ -94,14 +92,7 @@ void bench(const std::filesystem::path& folder, const std::string& output, bool 
 }  // namespace
 
 int main() {
-  std::string pattern = (std::filesystem::temp_directory_path() / "keep-bench-XXXXXX").string();
-  must(mkdtemp(pattern.data()) != nullptr, "no temporary folder");
-  const std::filesystem::path folder(pattern);
-  const char* path = getenv("PATH");
-  setenv("PATH", (std::string(FAKE_P4_DIR) + ":" + (path ? path : "")).c_str(), 1);
-  setenv("FAKE_P4_SCRIPT", (folder / "script").c_str(), 1);
-  unsetenv("FAKE_P4_RECORD");
-
+  const std::filesystem::path folder = fake_p4_folder();
   const std::string output = opened_output();
   std::ofstream(folder / "output", std::ios::binary) << output;
   std::printf("best of %d; %d records, %.1f MB; (+) is the time past p4 alone\n", rounds,

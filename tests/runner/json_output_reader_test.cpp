@@ -7,24 +7,15 @@
 #include "core/p4_output.h"
 #include "core/p4_runner.h"
 #include "fake_p4_on_path.h"
+#include "process_outcomes.h"
 
 namespace keep {
 namespace {
 
+using test_support::json_answer;
+using test_support::outcome;
+
 using namespace std::string_literals;
-
-ProcessOutcome outcome(std::string out, std::string err = "", int exit_code = 0, int signal = 0) {
-  ProcessOutcome result;
-  result.out = std::move(out);
-  result.err = std::move(err);
-  result.exit_code = exit_code;
-  result.term_signal = signal;
-  return result;
-}
-
-std::string json_answer(const Result<std::vector<P4Record>>& result) {
-  return result ? records_to_json(result.value()) : "error: " + result.error();
-}
 
 // What the reader answers when the output comes in chunks of `chunk_size` bytes.
 std::string read_in_chunks(const ProcessOutcome& run, std::size_t block_size,

@@ -1,9 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "core/p4_output.h"
+#include "process_outcomes.h"
 
 namespace keep {
 namespace {
+
+using test_support::json_answer;
+using test_support::outcome;
 
 TEST(P4ErrorRule, TellsErrorsInformationAndData) {
   const struct {
@@ -31,19 +35,6 @@ TEST(P4ErrorRule, TellsErrorsInformationAndData) {
     EXPECT_EQ(is_p4_error(*record), c.error) << c.record;
     EXPECT_EQ(is_p4_information(*record), c.information) << c.record;
   }
-}
-
-ProcessOutcome outcome(std::string out, std::string err = "", int exit_code = 0, int signal = 0) {
-  ProcessOutcome result;
-  result.out = std::move(out);
-  result.err = std::move(err);
-  result.exit_code = exit_code;
-  result.term_signal = signal;
-  return result;
-}
-
-std::string json_answer(const Result<std::vector<P4Record>>& result) {
-  return result ? records_to_json(result.value()) : "error: " + result.error();
 }
 
 TEST(ReadJsonOutput, AppliesTheErrorRuleLineByLine) {
