@@ -1,7 +1,7 @@
 // A JSON-mode run of 50,000 opened files read into records: while p4 writes (the runner) against
 // reading the whole output once p4 has exited, beside the fake p4 alone with its output collected.
 // The fake p4 writes either at p4's own pace (about 60 MB/s, pieces with pauses between them) or
-// all at once.
+// all at once; one run alone, or two together as in a refresh.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -9,6 +9,8 @@
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "core/p4_output.h"
 #include "core/p4_runner.h"
@@ -54,38 +56,43 @@ void write_script(const std::filesystem::path& folder, const std::string& output
   }
 }
 
-double elapsed_ms(const std::function<void()>& work) {
+// How long `runs` copies of `run` take when started together.
+double elapsed_ms(int runs, const std::function<void()>& run) {
   const auto start = Clock::now();
-  work();
+  {
+    std::vector<std::jthread> others;
+    for (int i = 1; i < runs; ++i) others.emplace_back(run);
+    run();
+  }
   return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-void bench(const std::filesystem::path& folder, const std::string& output, bool paced) {
+void bench(const std::filesystem::path& folder, const std::string& output, bool paced, int runs) {
   write_script(folder, output, paced);
   const keep::P4Connection connection{"bench:1666", "ann", "ws", "/ws"};
-  keep::ProcessSpec spec{"p4", {"opened"}, std::nullopt, {}};
+  const keep::ProcessSpec spec{"p4", {"opened"}, std::nullopt, {}};
   double alone = 1e300, after_exit = 1e300, while_writing = 1e300;
   // Interleaved, so that a busy spell of the machine falls on all three alike.
   for (int round = 0; round < rounds; ++round) {
-    alone = std::min(alone, elapsed_ms([&] {
+    alone = std::min(alone, elapsed_ms(runs, [&] {
                        auto run = keep::run_process(spec);
                        must(run.ok() && run.value().out.size() == output.size(), "p4 failed");
                      }));
-    after_exit = std::min(after_exit, elapsed_ms([&] {
+    after_exit = std::min(after_exit, elapsed_ms(runs, [&] {
                             auto run = keep::run_process(spec);
                             must(run.ok(), "p4 failed");
                             auto records = keep::read_json_output(std::move(run.value()));
                             must(records.ok() && records.value().size() == file_count, "lost");
                           }));
-    while_writing = std::min(while_writing, elapsed_ms([&] {
+    while_writing = std::min(while_writing, elapsed_ms(runs, [&] {
                                auto records = keep::run_p4_json(connection, {"opened"});
                                must(records.ok() && records.value().size() == file_count, "lost");
                              }));
   }
   std::printf(
-      "%-8s  p4 alone %6.1f ms  read after exit %6.1f ms (+%5.1f)  read while p4 writes %6.1f ms "
-      "(+%5.1f)\n",
-      paced ? "paced" : "at once", alone, after_exit, after_exit - alone, while_writing,
+      "%-8s %d at once  p4 alone %6.1f ms  read after exit %6.1f ms (+%5.1f)  read while p4 "
+      "writes %6.1f ms (+%5.1f)\n",
+      paced ? "paced" : "at once", runs, alone, after_exit, after_exit - alone, while_writing,
       while_writing - alone);
 }
 
@@ -97,7 +104,9 @@ int main() {
   std::ofstream(folder / "output", std::ios::binary) << output;
   std::printf("best of %d; %d records, %.1f MB; (+) is the time past p4 alone\n", rounds,
               file_count, output.size() / 1e6);
-  for (const bool paced : {true, false}) bench(folder, output, paced);
+  for (const bool paced : {true, false}) {
+    for (const int runs : {1, 2}) bench(folder, output, paced, runs);
+  }
   std::filesystem::remove_all(folder);
   return 0;
 }
