@@ -1,6 +1,7 @@
 import { defineConfig } from "vitest/config";
 
-// One module script and one style sheet under /assets/, named by content hash.
+// The page's module script and one style sheet under /assets/, named by content hash; what the
+// page imports only when it needs it (the 3D viewer) is a script of its own beside them.
 export default defineConfig({
   build: {
     outDir: "dist",
@@ -9,8 +10,8 @@ export default defineConfig({
     modulePreload: false,
     rollupOptions: {
       output: {
-        inlineDynamicImports: true,
         entryFileNames: "assets/index-[hash].js",
+        chunkFileNames: "assets/[name]-[hash].js",
         assetFileNames: "assets/index-[hash][extname]",
       },
     },

@@ -27,6 +27,8 @@ import { join, resolve } from "node:path";
 const FILES = 50000;
 const BIG_CHANGE_FILES = 1500;
 const SMALL_CHANGES = 49;
+// How long the window stays idle before memory is read once more at the end.
+const settleMs = 10000;
 const CHANGED_FILE = "//depot/Game/Content/F000/Asset_0.uasset";
 const bin = resolve(process.argv[2] ?? "build/bin");
 process.env.KEEP_BINARY = join(bin, "corvane-keep");
@@ -260,7 +262,10 @@ await withStandinServer(async (server, home) => {
       // PSS shares library pages among every process that maps them, other WebKit programs on the
       // machine too, and a library page is private only while no other process maps it; anonymous
       // memory is the processes' own data alone.
-      allAnonymous: figures.reduce((total, figure) => total + figure.anonymous, 0),
+      allAnonymous: figures.reduce(
+        (total, figure) => total + figure.anonymous,
+        0,
+      ),
       // The p4 runs under way hold under 1 MB each: counted, not named.
       each: [
         ...figures
@@ -338,6 +343,14 @@ await withStandinServer(async (server, home) => {
         `after the first refresh ${mb(first.allAnonymous)})`,
     );
     console.log(`  at the end, each process: ${last.each}`);
+    // Each figure above is taken 1.5 s after its refresh, before the page's garbage is collected
+    // and its freed pages given back, which takes the web process a few seconds once idle.
+    await pause(settleMs);
+    const settled = memory();
+    console.log(
+      `  ${settleMs / 1000} s later, the window idle: all processes ${mb(settled.all)} ` +
+        `(target <= 300 MB; anonymous ${mb(settled.allAnonymous)}), each: ${settled.each}`,
+    );
 
     // The switches above left the window on ada-ws2. Best of three each, in the same state: p4
     // opened alone from the command line; the server work of a refresh from the command line (the

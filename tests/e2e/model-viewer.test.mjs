@@ -82,6 +82,10 @@ await withStandinServer(async (server, home) => {
          console[level] = (...args) => (window.consoleNotes.push(args.join(" ")), write(...args));
        }`,
     );
+    // The viewer's code comes with the first model, not with the window: its 3D library marks
+    // the window when it is loaded.
+    const viewerLoaded = () => session.execute("return window.__THREE__ !== undefined;");
+    assert.equal(await viewerLoaded(), false, "the 3D viewer loaded with the window");
     // Every model format loads and shows its counts; a broken file shows its error.
     for (const format of MODELS) {
       await open(session, `//depot/Art/cube.${format}`);
@@ -89,6 +93,7 @@ await withStandinServer(async (server, home) => {
       assert.equal(stats[0], "12", `triangles of cube.${format}: ${stats}`);
     }
     assert.deepEqual(await session.execute("return window.consoleNotes;"), []);
+    assert.equal(await viewerLoaded(), true);
     await open(session, "//depot/Art/broken.glb");
     assert.ok(await textIn(session, byTestId("model-error")));
 

@@ -67,6 +67,12 @@ const FITS = `
     if (text.scrollWidth > text.clientWidth + 1 && !text.title)
       faults.push(selector + " cut without its tooltip: " + text.textContent);
   }
+  // The toolbar's zones give way, but each keeps its icon whole.
+  for (const icon of document.querySelectorAll(".toolbar .tz-ic")) {
+    const [inner, outer] = [icon, icon.closest(".tzone")].map((e) => e.getBoundingClientRect());
+    if (inner.left < outer.left - 0.5 || inner.right > outer.right + 0.5)
+      faults.push("toolbar icon cut in " + icon.closest(".tzone").className);
+  }
   for (const box of [".titlebar", ".toolbar", ...(arguments[2] ?? [])]) {
     const element = document.querySelector(box);
     if (element.scrollWidth > element.clientWidth + 1) faults.push(box + " overflows");
@@ -257,6 +263,15 @@ await withMainWindow(async ({ session, roots, as }) => {
         assert.deepEqual(faults, [], `${language} ${where}, ${file}`);
       }
       assert.deepEqual(await editingFaults(session), [], `Editing, ${language} ${where}`);
+      // English menu titles keep their words up to 150 % in the smallest window.
+      if (language === "en" && Number(where.split(" ")[1]) <= 1.5) {
+        const cut = await session.execute(
+          `return [...document.querySelectorAll(".menu-title")]
+             .filter((title) => title.scrollWidth > title.clientWidth + 1)
+             .map((title) => title.textContent);`,
+        );
+        assert.deepEqual(cut, [], `menu titles, ${where}`);
+      }
     });
 
     // History: a changelist's detail with one of its files opened beside it.

@@ -38,7 +38,7 @@ describe("ticks follow depot paths across refreshes", () => {
       ["//a"],
     ],
   ])("%s", (_name, known, ticked, paths, expected) => {
-    expect([...nextTicks(new Set(known), new Set(ticked), paths)]).toEqual(expected);
+    expect([...nextTicks(known, new Set(ticked), paths)]).toEqual(expected);
   });
 
   test.each([

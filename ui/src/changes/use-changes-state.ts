@@ -20,7 +20,8 @@ type SelectionKeys = Pick<MouseEvent, "shiftKey" | "ctrlKey" | "metaKey">;
 export function useChangesState(askToLeave: () => Promise<boolean>) {
   const [openedFiles, setOpenedFiles] = useState<FileRecord[]>([]);
   const [ticked, setTicked] = useState<Set<string>>(() => new Set());
-  const known = useRef<Set<string>>(new Set());
+  // The default-changelist paths of the last refresh.
+  const known = useRef<string[]>([]);
   const [selectedRows, setSelectedRows] = useState<Set<number>>(() => new Set());
   const [primaryRow, setPrimaryRow] = useState<number | null>(null);
   const [cardFile, setCardFile] = useState<FileRecord | null>(null);
@@ -82,7 +83,7 @@ export function useChangesState(askToLeave: () => Promise<boolean>) {
         const defaults = defaultFiles(files);
         const paths = depotPaths(defaults);
         ticks = nextTicks(known.current, previous.ticked, paths);
-        known.current = new Set(paths);
+        known.current = paths;
         newRows = filterRows(defaults, previous.filterText);
       }
       // The viewed file is followed by its depot path, so a refresh never swaps it for another.

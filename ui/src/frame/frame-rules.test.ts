@@ -2,6 +2,7 @@ import { describe, expect, test } from "vitest";
 import { frameKeyAction } from "./frame-keys";
 import {
   chosenEditor,
+  draggedLeftWidth,
   folderSegments,
   parentFolder,
   serverText,
@@ -46,6 +47,20 @@ describe("stored widths", () => {
     ["", 380],
     [null, 380],
   ])("%j gives %d", (text, width) => expect(storedWidth(text, 280, 380)).toBe(width));
+});
+
+describe("dragging the left pane", () => {
+  test.each([
+    ["wide frame", 380, 40, 1600, 420],
+    ["wide frame, below the minimum", 380, -200, 1600, 300],
+    ["wide frame, up to the right pane's 420 px", 380, 900, 1600, 1175],
+    // A 900 px window at 150 %: 600 px of frame leave 355 px, where the pane is shown.
+    ["narrow zoomed frame, from where it is shown", 380, -10, 600, 345],
+    ["narrow zoomed frame, no wider than its room", 380, 30, 600, 355],
+    ["frame with less room than the minimum", 380, 20, 500, 300],
+  ])("%s", (_name, asked, dx, frame, width) => {
+    expect(draggedLeftWidth(asked, dx, frame)).toBe(width);
+  });
 });
 
 describe("folders", () => {

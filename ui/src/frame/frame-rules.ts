@@ -28,6 +28,18 @@ export function clamp(value: number, low: number, high: number): number {
   return Math.max(low, Math.min(high, value));
 }
 
+const LEFT_MINIMUM = 300;
+
+/**
+ * The left pane's width after its handle moved `dx` from where the drag began. It starts from the
+ * width shown, which the stylesheet holds below the one asked for when the right pane would keep
+ * less than 420 px or 40 % of the frame, and stays within that room, never below the minimum.
+ */
+export function draggedLeftWidth(asked: number, dx: number, frameWidth: number): number {
+  const room = frameWidth - 5 - Math.min(420, 0.4 * frameWidth);
+  return clamp(Math.min(asked, room) + dx, LEFT_MINIMUM, Math.max(LEFT_MINIMUM, room));
+}
+
 export function folderSegments(path: string): string[] {
   return path
     .replace(/^\/+/, "")

@@ -24,4 +24,18 @@ describe("files held by others", () => {
       heldByOthers([{ depotFile: "//l", user: "bob", ourLock: "" }], "ann", "w").get("//l"),
     ).toEqual({ user: "bob", locked: true });
   });
+
+  test("files held alike share one entry", () => {
+    const held = heldByOthers(
+      [
+        { depotFile: "//x", user: "bob", client: "b1" },
+        { depotFile: "//y", user: "bob", client: "b2" },
+        { depotFile: "//z", user: "bob", client: "b1", ourLock: "" },
+      ],
+      "ann",
+      "ann-ws",
+    );
+    expect(held.get("//x")).toBe(held.get("//y"));
+    expect(held.get("//z")).toEqual({ user: "bob", locked: true });
+  });
 });

@@ -13,11 +13,11 @@ export function defaultFiles(files: FileRecord[]): FileRecord[] {
 /**
  * New default-changelist files come ticked, known ones keep their tick, files that left the
  * default changelist leave the set: every path but the known ones the user unticked. Those are
- * found by walking the known set, whose texts are the ticked set's own, rather than by looking each
- * new path up in both sets, which took twice as long for 50,000 files.
+ * found by walking the known paths (the previous refresh's, whose texts are the ticked set's own)
+ * rather than by looking each new path up in two sets, which took twice as long for 50,000 files.
  */
 export function nextTicks(
-  known: ReadonlySet<string>,
+  known: readonly string[],
   ticked: ReadonlySet<string>,
   paths: string[],
 ): Set<string> {
@@ -36,9 +36,13 @@ export interface HeldBy {
   locked: boolean;
 }
 
-/** Files that another user or another workspace holds open, by depot path; the own openings skipped. */
+/**
+ * Files that another user or another workspace holds open, by depot path; the own openings skipped.
+ * Files held alike share one entry: tens of thousands of them make a handful of objects.
+ */
 export function heldByOthers(records: P4Record[], me: string, mine: string): Map<string, HeldBy> {
   const held = new Map<string, HeldBy>();
+  const entries = new Map<string, HeldBy>();
   const user = me.toLowerCase();
   const client = mine.toLowerCase();
   for (const record of records) {
@@ -48,10 +52,15 @@ export function heldByOthers(records: P4Record[], me: string, mine: string): Map
       field(record, "user").toLowerCase() === user &&
       field(record, "client").toLowerCase() === client;
     if (own) continue;
-    held.set(depot, {
-      user: field(record, "user") || "?",
-      locked: record.ourLock !== undefined,
-    });
+    const holder = field(record, "user") || "?";
+    const locked = record.ourLock !== undefined;
+    const key = (locked ? "+" : "-") + holder;
+    let entry = entries.get(key);
+    if (entry === undefined) {
+      entry = Object.freeze({ user: holder, locked });
+      entries.set(key, entry);
+    }
+    held.set(depot, entry);
   }
   return held;
 }

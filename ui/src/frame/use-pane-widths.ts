@@ -1,6 +1,6 @@
 // The left pane and the action zone: widths read from storage, dragged by their handles, stored back.
 import { useCallback, useState, type MouseEvent as ReactMouseEvent } from "react";
-import { clamp, storedWidth } from "./frame-rules";
+import { clamp, draggedLeftWidth, storedWidth } from "./frame-rules";
 import { readStored, writeStored } from "../shared/storage";
 import { pageZoom } from "../shared/zoom";
 
@@ -30,7 +30,7 @@ export function usePaneWidths() {
   const startLeftDrag = (event: ReactMouseEvent) => {
     const start = leftWidth;
     drag(event, (dx) => {
-      const width = clamp(start + dx, 300, window.innerWidth / pageZoom() - 420);
+      const width = draggedLeftWidth(start, dx, window.innerWidth / pageZoom());
       setLeftWidth(width);
       writeStored(LEFT_KEY, String(Math.round(width)));
     });

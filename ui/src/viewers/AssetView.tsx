@@ -9,7 +9,7 @@ import { NativeApi } from "../shared/native-api";
 import { splitPath } from "../shared/paths";
 import { translate } from "../shared/translate";
 import { MetaRow } from "./MetaRow";
-import { ModelViewer } from "./ModelViewer";
+import { LazyModelViewer } from "./LazyModelViewer";
 import { thumbnailMime } from "./picture-mime";
 import { usePicture } from "./use-picture";
 
@@ -43,7 +43,7 @@ export function AssetView({ file, uproject, onFlash }: AssetViewProps) {
   }, [key]);
 
   if (model && model.key === key) {
-    return <ModelViewer depot={depot} name={name} bytes={model.bytes} forceExt="fbx" />;
+    return <LazyModelViewer depot={depot} name={name} bytes={model.bytes} forceExt="fbx" />;
   }
 
   const exportModel = async () => {

@@ -14,7 +14,7 @@ import { useFileSummary } from "../ai/use-file-summary";
 import { AssetView } from "./AssetView";
 import { CodeView } from "./CodeView";
 import { ImageView } from "./ImageView";
-import { ModelViewer } from "./ModelViewer";
+import { LazyModelViewer } from "./LazyModelViewer";
 
 export interface FileViewProps {
   file: FileRecord | null;
@@ -136,7 +136,7 @@ function FileViewer({
   const depot = file.depotFile ?? "";
   switch (fileKind(name)) {
     case "model":
-      return <ModelViewer depot={depot} name={name} spec={file._spec} />;
+      return <LazyModelViewer depot={depot} name={name} spec={file._spec} />;
     case "image":
       return <ImageView depot={depot} name={name} spec={file._spec} />;
     case "uasset":
