@@ -6,8 +6,8 @@
 
 namespace keep {
 
-// A string of `size` bytes whose content is to be overwritten. A large one asks the system for huge
-// pages before its bytes are first touched: page by page, the first touch of 12 MB took 8 ms.
+// A string of `size` bytes whose content is to be overwritten, its memory made ready at once on a
+// few threads when it is large.
 std::string string_to_overwrite(std::size_t size);
 
 }  // namespace keep
