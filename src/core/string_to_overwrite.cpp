@@ -11,7 +11,7 @@ namespace keep {
 
 namespace {
 
-// Fewer pages than this are faulted in faster than a thread starts.
+// Smaller pieces gain nothing: the kernel makes one process's pages only a few at a time.
 constexpr std::size_t min_piece_size = std::size_t{3} << 20;
 
 }  // namespace
