@@ -1,4 +1,6 @@
-// How long p4_opened takes for a large answer, against simply reading the same output with `cat`.
+// How long p4_opened takes for a large answer, against simply reading the same output with `cat`,
+// and the hops of its answer after the records are read: the answer's text, its digest and the
+// sealed memory file it is handed over in.
 // The fake p4 writes a prepared file of `opened -a` records (about 250 bytes each).
 #include <stdlib.h>
 #include <unistd.h>
@@ -12,8 +14,12 @@
 #include <string>
 
 #include "commands/command_dispatcher.h"
+#include "core/heap_return.h"
 #include "core/p4_output.h"
 #include "core/process.h"
+#include "shell/answer_digest.h"
+#include "shell/large_answer.h"
+#include "shell/sealed_memory_file.h"
 
 namespace {
 
@@ -90,12 +96,50 @@ void bench(const std::filesystem::path& folder, int count) {
     must(outcome.ok() && outcome.value().out.size() == output.size(), "cat failed");
   });
 
+  // The answer's hops once the records are read, each on its own.
+  outcome.out = output;
+  const auto records = keep::read_json_output(std::move(outcome));
+  must(records.ok(), "records lost");
+  // Each from memory given back to the system, as the program's workers do after a large answer.
+  std::string text;
+  const auto fresh_memory = [&] {
+    text = std::string();
+    keep::note_data_held(keep::large_data_size);
+    keep::return_freed_memory_after_large_data();
+  };
+  const double text_ms =
+      best_ms([&] { text = keep::records_to_json(records.value()); }, fresh_memory);
+  const double digest_ms = best_ms([&] { must(!keep::answer_digest(text).empty(), "no digest"); });
+  // Files are closed untimed: the program hands them to the web process.
+  int file = -1;
+  const auto close_file = [&] {
+    if (file >= 0) close(file);
+    file = -1;
+  };
+  const double file_ms = best_ms(
+      [&] {
+        file = keep::sealed_memory_file(text);
+        must(file >= 0, "no memory file");
+      },
+      close_file);
+  // As the channel makes them, for a page that holds an older answer.
+  const double both_ms = best_ms(
+      [&] {
+        file = keep::large_answer(text, "an older digest", true).file;
+        must(file >= 0, "no memory file");
+      },
+      close_file);
+  close_file();
+  const double answer_ms = text_ms + both_ms;
+
   std::printf(
       "%7d records  %6.1f MB  cat %7.2f ms  dispatched p4_opened_all %7.2f ms (x%.2f cat)  native "
-      "%7.2f ms "
-      "(x%.2f cat)  answer %.1f MB\n",
+      "%7.2f ms (x%.2f cat)  answer %.1f MB\n"
+      "%16s answer text %6.2f ms  digest %6.2f ms  memory file %6.2f ms  digest and file at once "
+      "%6.2f ms  answer text then both %6.2f ms (x%.2f cat)\n",
       count, output.size() / 1e6, cat_ms, opened_ms, opened_ms / cat_ms, native_ms,
-      native_ms / cat_ms, answer_size / 1e6);
+      native_ms / cat_ms, answer_size / 1e6, "", text_ms, digest_ms, file_ms, both_ms, answer_ms,
+      answer_ms / cat_ms);
 }
 
 }  // namespace
@@ -112,7 +156,7 @@ int main() {
   std::printf(
       "best of %d runs; native = decode + parse + error rule + serialise with sorted keys\n",
       rounds);
-  for (const int count : {10000, 100000}) bench(folder, count);
+  for (const int count : {10000, 50000, 100000}) bench(folder, count);
   std::filesystem::remove_all(folder);
   return 0;
 }

@@ -6,6 +6,8 @@
 #include <deque>
 
 #include "core/json_text.h"
+#include "core/parallel_pieces.h"
+#include "core/string_to_overwrite.h"
 #include "core/text_decoding.h"
 
 namespace keep {
@@ -13,6 +15,8 @@ namespace keep {
 namespace {
 
 constexpr std::size_t small_record_fields = 32;
+// Pieces of a list's text smaller than this are written faster than a thread starts.
+constexpr std::size_t min_answer_piece_size = std::size_t{1} << 20;
 
 // One field as found in the line: a text's content between its quotes, any other value as its
 // JSON text.
@@ -453,14 +457,30 @@ std::string P4Record::to_json() const {
 std::string records_to_json(const std::vector<P4Record>& records) {
   std::size_t size = records.empty() ? 2 : records.size() + 1;
   for (const P4Record& record : records) size += record.json_size_;
-  std::string out(size, '\0');
-  char* at = out.data();
-  *at++ = '[';
-  for (const P4Record& record : records) {
-    if (&record != &records.front()) *at++ = ',';
-    at = record.write_json(at);
+  std::string out = string_to_overwrite(size);
+  out.front() = '[';
+  out.back() = ']';
+  // A large list is written in pieces at once, each a run of whole records with the comma before
+  // each of them but the list's first, ending where its share of the bytes ends.
+  const std::size_t pieces = piece_count(size, min_answer_piece_size);
+  std::vector<std::size_t> first_record{0};
+  std::vector<std::size_t> start{1};
+  std::size_t written = 1;
+  for (std::size_t i = 0; i < records.size() && first_record.size() < pieces; ++i) {
+    written += records[i].json_size_ + (i > 0 ? 1 : 0);
+    if (written >= size / pieces * first_record.size()) {
+      first_record.push_back(i + 1);
+      start.push_back(written);
+    }
   }
-  *at = ']';
+  first_record.push_back(records.size());
+  run_pieces(start.size(), [&](std::size_t piece) {
+    char* at = out.data() + start[piece];
+    for (std::size_t i = first_record[piece]; i < first_record[piece + 1]; ++i) {
+      if (i > 0) *at++ = ',';
+      at = records[i].write_json(at);
+    }
+  });
   return out;
 }
 

@@ -7,7 +7,8 @@
 
 namespace keep {
 
-// 128 bits of BLAKE2b over `bytes`, as hex.
+// 128 bits, as hex, of BLAKE2b over the text's size and the BLAKE2b digests of its pieces of
+// 256 KiB, which a large text has hashed at once.
 std::string answer_digest(std::string_view bytes);
 
 }  // namespace keep

@@ -7,11 +7,10 @@
 #include "app_config.h"
 #include "core/json_text.h"
 #include "core/text.h"
-#include "shell/answer_digest.h"
 #include "shell/grant_check.h"
 #include "shell/json_hand_over.h"
+#include "shell/large_answer.h"
 #include "shell/main_window.h"
-#include "shell/sealed_memory_file.h"
 #include "shell/shell_scheme.h"
 
 namespace keep {
@@ -225,13 +224,12 @@ void IpcChannel::run_command(std::string name, nlohmann::json args, std::string 
        call = std::move(call)](CommandResult result) {
         // Worked out here on the worker: the digest of a large JSON value, whether the page holds
         // that value already, and otherwise the memory file it is handed over in.
-        std::string digest = large_json(result) ? answer_digest(result.body) : std::string();
-        const bool page_holds_it = !digest.empty() && digest == page_holds;
-        const int file =
-            digest.empty() || page_holds_it || call.empty() ? -1 : sealed_memory_file(result.body);
+        LargeAnswer large = large_json(result)
+                                ? large_answer(result.body, page_holds, !call.empty())
+                                : LargeAnswer{{}, false, -1};
         // Through the same FIFO as the events this command emitted before answering.
-        queue->post([this, held, result = std::move(result), digest = std::move(digest),
-                     page_holds_it, call, file]() mutable {
+        queue->post([this, held, result = std::move(result), digest = std::move(large.digest),
+                     page_holds_it = large.page_holds_it, call, file = large.file]() mutable {
           if (file >= 0) {
             hand_over(call, file, std::move(result), std::move(digest), held);
           } else {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -128,6 +130,53 @@ TEST(RecordsToJson, WritesAList) {
   std::vector<P4Record> records{*P4Record::parse(R"({"b":"2","a":"1"})"), *P4Record::parse("{}")};
   EXPECT_EQ(records_to_json(records), R"([{"a":"1","b":"2"},{}])");
   EXPECT_EQ(records_to_json({}), "[]");
+}
+
+// A record of about `size` bytes whose keys arrive unsorted, with escapes and non-ASCII text.
+std::string opened_line(int index, std::size_t size = 0) {
+  const std::string path = R"(//depot/Game/Content/H\u00e9ro )" + std::to_string(index) +
+                           R"(/T_\"Body\"\t\/\u00e9)" + "\xE2\x82\xAC.uasset";
+  return R"({"rev":")" + std::to_string(index % 40 + 1) + R"(","depotFile":")" + path +
+         R"(","action":"edit","change":)" + std::to_string(48000 + index) + R"(,"pad":")" +
+         std::string(size, 'x') + R"("})";
+}
+
+// Large lists are written in pieces at once: the text must be the very list a JSON library writes,
+// wherever the pieces end, records much larger than a piece included.
+TEST(RecordsToJson, LargeListsAreTheSameBytesWrittenInPieces) {
+  constexpr std::size_t mib = std::size_t{1} << 20;
+  struct Case {
+    const char* name;
+    int count;
+    std::map<int, std::size_t> large;  // index -> padding of the records much larger than others
+  };
+  const std::vector<Case> cases = {
+      {"one", 1, {}},
+      {"one larger than several pieces", 1, {{0, 5 * mib}}},
+      {"about three pieces", 14000, {}},
+      {"eight pieces and more", 75000, {}},
+      {"a large record first", 9000, {{0, 3 * mib}}},
+      {"a large record in the middle", 9000, {{4500, 3 * mib}}},
+      {"a large record last", 9000, {{8999, 3 * mib}}},
+      {"large records only", 6, {{0, mib}, {1, mib}, {2, mib}, {3, mib}, {4, mib}, {5, mib}}},
+  };
+  for (const Case& test : cases) {
+    std::vector<P4Record> records;
+    nlohmann::json expected = nlohmann::json::array();
+    for (int i = 0; i < test.count; ++i) {
+      const auto large = test.large.find(i);
+      const std::string line = opened_line(i, large == test.large.end() ? 0 : large->second);
+      records.push_back(*P4Record::parse(line));
+      expected.push_back(nlohmann::json::parse(line));
+    }
+    // Compared whole, but reported by where they part: the texts are megabytes long.
+    const std::string text = records_to_json(records);
+    const std::string want = expected.dump();
+    const std::size_t common = std::min(text.size(), want.size());
+    const auto parted = std::mismatch(text.begin(), text.begin() + common, want.begin()).first;
+    EXPECT_TRUE(text == want) << test.name << ": " << text.size() << " bytes for " << want.size()
+                              << ", first difference at byte " << parted - text.begin();
+  }
 }
 
 }  // namespace
