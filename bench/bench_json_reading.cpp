@@ -90,8 +90,8 @@ void bench(const std::filesystem::path& folder, const std::string& output, bool 
                              }));
   }
   std::printf(
-      "%-8s %d at once  p4 alone %6.1f ms  read after exit %6.1f ms (+%5.1f)  read while p4 "
-      "writes %6.1f ms (+%5.1f)\n",
+      "%-8s %d at once  p4 alone %6.1f ms  read after exit %6.1f ms (%+.1f)  read while p4 "
+      "writes %6.1f ms (%+.1f)\n",
       paced ? "paced" : "at once", runs, alone, after_exit, after_exit - alone, while_writing,
       while_writing - alone);
 }
@@ -102,7 +102,7 @@ int main() {
   const std::filesystem::path folder = fake_p4_folder();
   const std::string output = opened_output();
   std::ofstream(folder / "output", std::ios::binary) << output;
-  std::printf("best of %d; %d records, %.1f MB; (+) is the time past p4 alone\n", rounds,
+  std::printf("best of %d; %d records, %.1f MB; in brackets the time past p4 alone\n", rounds,
               file_count, output.size() / 1e6);
   for (const bool paced : {true, false}) {
     for (const int runs : {1, 2}) bench(folder, output, paced, runs);

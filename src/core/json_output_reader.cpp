@@ -1,11 +1,14 @@
 #include "core/json_output_reader.h"
 
 #include <algorithm>
+#include <functional>
+#include <system_error>
 #include <utility>
 
 #include "core/heap_return.h"
 #include "core/p4_command.h"
 #include "core/p4_output.h"
+#include "core/parallel_pieces.h"
 #include "core/text_decoding.h"
 
 namespace keep {
@@ -15,6 +18,16 @@ namespace {
 // Blocks past this are read once p4 has ended: a p4 that never stops writing must not leave
 // records of everything up to the output cap, which take several times the bytes they came from.
 constexpr std::size_t max_size_read_early = std::size_t{32} << 20;
+constexpr std::size_t max_blocks_read_at_once = 8;
+
+// Starts `work` on a thread kept in `threads`, or does it here when no thread can be had.
+void run_on_new_thread(std::vector<std::jthread>& threads, const std::function<void()>& work) {
+  try {
+    threads.emplace_back(work);
+  } catch (const std::system_error&) {
+    work();
+  }
+}
 
 }  // namespace
 
@@ -40,7 +53,7 @@ void JsonOutputReader::feed(std::string_view chunk) {
 }
 
 void JsonOutputReader::start_reading() {
-  while (blocks_started_ < blocks_.size() && blocks_being_read_.load() < max_pieces_at_once &&
+  while (blocks_started_ < blocks_.size() && blocks_being_read_.load() < max_blocks_read_at_once &&
          size_started_ < max_size_read_early) {
     Block& block = blocks_[blocks_started_++];
     size_started_ += block.text->size();
@@ -72,11 +85,8 @@ Result<std::vector<P4Record>> JsonOutputReader::finish(ProcessOutcome outcome) {
   const auto read_rest = [&] {
     for (std::size_t i; (i = next++) < blocks_.size();) read_block(blocks_[i]);
   };
-  const std::size_t unread = blocks_.size() - blocks_started_;
-  for (std::size_t i = 1; i < std::min(unread, max_pieces_at_once); ++i) {
-    run_on_new_thread(readers_, read_rest);
-  }
-  read_rest();
+  run_pieces(std::min(blocks_.size() - blocks_started_, max_blocks_read_at_once),
+             [&](std::size_t) { read_rest(); });
   readers_.clear();
 
   const bool all_utf8 =

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 #include <iterator>
-#include <system_error>
 
 #include "core/p4_command.h"
 #include "core/p4_output.h"
+#include "core/parallel_pieces.h"
 #include "core/text.h"
 
 namespace keep {
@@ -41,20 +41,10 @@ void read_piece(RecordPiece& piece) {
   }
 }
 
-void run_on_new_thread(std::vector<std::jthread>& threads, const std::function<void()>& work) {
-  try {
-    threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    work();
-  }
-}
-
 std::vector<RecordPiece> read_in_pieces(const std::shared_ptr<std::string>& text) {
   // Whole lines, split into pieces of at least min_piece_size.
   const std::string_view all = *text;
-  const std::size_t processors = std::max(1u, std::thread::hardware_concurrency());
-  const std::size_t wanted = std::clamp<std::size_t>(all.size() / min_piece_size, 1,
-                                                     std::min(max_pieces_at_once, processors));
+  const std::size_t wanted = piece_count(all.size(), min_piece_size);
   std::vector<RecordPiece> pieces;
   std::size_t start = 0;
   for (std::size_t i = 1; i <= wanted && start < all.size(); ++i) {
@@ -65,11 +55,7 @@ std::vector<RecordPiece> read_in_pieces(const std::shared_ptr<std::string>& text
   }
   if (pieces.empty()) pieces.push_back({text, {}, {}, std::nullopt});
 
-  std::vector<std::jthread> readers;
-  for (std::size_t i = 1; i < pieces.size(); ++i) {
-    run_on_new_thread(readers, [&piece = pieces[i]] { read_piece(piece); });
-  }
-  read_piece(pieces.front());
+  run_pieces(pieces.size(), [&](std::size_t piece) { read_piece(pieces[piece]); });
   return pieces;
 }
 

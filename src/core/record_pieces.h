@@ -2,13 +2,10 @@
 // The records of a JSON-mode output read a piece of whole lines at a time, several pieces at once,
 // and the rule that turns the pieces of one run into its answer.
 
-#include <cstddef>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "core/p4_record.h"
@@ -25,14 +22,8 @@ struct RecordPiece {
   std::optional<std::string> error;
 };
 
-// Pieces read at once for one run, at most.
-inline constexpr std::size_t max_pieces_at_once = 8;
-
 // Reads the piece's lines up to the first error record.
 void read_piece(RecordPiece& piece);
-
-// Starts `work` on a thread kept in `threads`, or does it here when no thread can be had.
-void run_on_new_thread(std::vector<std::jthread>& threads, const std::function<void()>& work);
 
 // The pieces of a whole decoded text, read on several threads at once when it is large.
 std::vector<RecordPiece> read_in_pieces(const std::shared_ptr<std::string>& text);
