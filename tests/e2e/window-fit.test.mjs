@@ -163,13 +163,14 @@ const editingFaults = async (session) => {
   );
   return faults;
 };
-// Runs `check` at every scale and window size, each named in its argument.
+// Runs `check` at every scale and window size, each named in its first argument; the scale is its
+// second.
 const atEverySize = async (session, check) => {
   for (const zoom of ZOOMS) {
     await setZoom(session, zoom);
     for (const [width, height] of SIZES) {
       await resize(session, width, height);
-      await check(`at ${zoom} in ${width}x${height}`);
+      await check(`at ${zoom} in ${width}x${height}`, zoom);
     }
   }
 };
@@ -243,7 +244,7 @@ await withMainWindow(async ({ session, roots, as }) => {
       "return document.querySelectorAll(arguments[0]).length === 4;",
       byTestId("file-row"),
     );
-    await atEverySize(session, async (where) => {
+    await atEverySize(session, async (where, zoom) => {
       // Where the Changes tab's parts do not all fit it scrolls, holding the commit box at its
       // bottom: the cards are scrolled to.
       await session.execute(
@@ -264,7 +265,7 @@ await withMainWindow(async ({ session, roots, as }) => {
       }
       assert.deepEqual(await editingFaults(session), [], `Editing, ${language} ${where}`);
       // English menu titles keep their words up to 150 % in the smallest window.
-      if (language === "en" && Number(where.split(" ")[1]) <= 1.5) {
+      if (language === "en" && zoom <= 1.5) {
         const cut = await session.execute(
           `return [...document.querySelectorAll(".menu-title")]
              .filter((title) => title.scrollWidth > title.clientWidth + 1)
