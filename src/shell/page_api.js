@@ -43,11 +43,9 @@
   };
 
   // One script message per call; a rejected call rejects with the native text as a plain string.
-  // Raw bytes are fetched from the channel once the answer names them, as are large JSON values
-  // when they could not be handed over.
-  async function call(kind, group, name, args) {
-    const kept = kind === "cmd" ? held.get(name) : undefined;
-    const keptValue = kept?.value.deref();
+  // The text of a large JSON answer is taken as handed over, or fetched from the channel once the
+  // answer names it; so are raw bytes, by the caller.
+  async function exchange(kind, group, name, args, heldDigest) {
     const callName = kind === "cmd" ? `${callPrefix}-${(calls += 1)}` : undefined;
     if (callName !== undefined) handedOver.set(callName, null);
     try {
@@ -57,25 +55,52 @@
         group,
         name,
         args: args ?? {},
-        held: keptValue === undefined ? undefined : kept.digest,
+        held: heldDigest,
         call: callName,
       });
       const answer = parse(await apply(postMessage, handler, [message]));
       if ("error" in answer) throw answer.error;
-      if ("held" in answer) return keptValue;
-      if ("bytes" in answer) return (await fetched(answer.bytes)).arrayBuffer();
-      if (!("digest" in answer)) return answer.value;
-      const value =
-        "handed" in answer
-          ? parse(handedOver.get(callName))
-          : await (await fetched(answer.json)).json();
-      if (typeof value === "object" && value !== null) {
-        held.set(name, { digest: answer.digest, value: new WeakRefOf(value) });
-      }
-      return value;
+      if (!("digest" in answer)) return answer;
+      const text =
+        "handed" in answer ? handedOver.get(callName) : await (await fetched(answer.json)).text();
+      return { text, digest: answer.digest };
     } finally {
       handedOver.delete(callName);
     }
+  }
+
+  async function call(kind, group, name, args) {
+    const kept = kind === "cmd" ? held.get(name) : undefined;
+    const keptValue = kept?.value.deref();
+    const answer = await exchange(
+      kind,
+      group,
+      name,
+      args,
+      keptValue === undefined ? undefined : kept.digest,
+    );
+    if ("held" in answer) return keptValue;
+    if ("bytes" in answer) return (await fetched(answer.bytes)).arrayBuffer();
+    if (!("text" in answer)) return answer.value;
+    const value = parse(answer.text);
+    if (typeof value === "object" && value !== null) {
+      held.set(name, { digest: answer.digest, value: new WeakRefOf(value) });
+    }
+    return value;
+  }
+
+  // A command's JSON answer as text, for a caller that reads it off the page's thread and keeps
+  // only what it makes of it: { text, digest } (a digest for a large answer only), or
+  // { held: true } when `heldDigest` is the digest of the answer, unchanged since.
+  async function invokeText(command, args, heldDigest) {
+    const answer = await exchange("cmd", undefined, command, args, heldDigest);
+    if ("held" in answer) return { held: true };
+    if ("bytes" in answer) {
+      await fetched(answer.bytes);
+      throw "Not a JSON answer";
+    }
+    if ("text" in answer) return { text: answer.text, digest: answer.digest };
+    return { text: stringify(answer.value ?? null) };
   }
 
   const invoke = (command, args) => call("cmd", undefined, command, args);
@@ -173,6 +198,7 @@
   Object.defineProperty(window, "keepShell", {
     value: Object.freeze({
       invoke,
+      invokeText,
       listen,
       shell,
       currentWindow: () => mainWindow,

@@ -27,7 +27,8 @@ function webProcessMaps(session) {
 // Large values come whole, UTF-8 included; a value the page still holds is not sent again while it
 // is unchanged, and any change, even of one record, sends the new value. With the extension each
 // sent value reaches the page API as one string of its own (seen through the map it waits in);
-// the hook takes nothing for a call that does not wait.
+// the hook takes nothing for a call that does not wait. A caller that reads the text itself gets
+// it as sent, with the digest that tells it the same answer next time.
 async function checkLargeAnswers(session, { handed }) {
   const large = { lines: Array.from({ length: 6000 }, (_, i) => `${i} ${echo.text}`) };
   const result = await session.run(
@@ -44,6 +45,12 @@ async function checkLargeAnswers(session, { handed }) {
        const again = await ask(3000);
        const changed = await ask(3001);
        const back = await ask(3000);
+       const askText = (count, held) =>
+         window.keepShell.invokeText('probe_records', { count }, held);
+       const text = await askText(3000);
+       const textHeld = await askText(3000, text.digest);
+       const textChanged = await askText(3001, text.digest);
+       const smallText = await window.keepShell.invokeText('probe_echo', { n: 3 });
        return {
          echoed,
          same: again === first,
@@ -51,6 +58,12 @@ async function checkLargeAnswers(session, { handed }) {
          changedIsNew: changed !== first,
          backIsNew: back !== first,
          backEqual: JSON.stringify(back) === JSON.stringify(first),
+         textEqual: JSON.stringify(JSON.parse(text.text)) === JSON.stringify(first),
+         textDigest: typeof text.digest,
+         textHeld,
+         textChangedLength: JSON.parse(textChanged.text).length,
+         smallText: JSON.parse(smallText.text),
+         smallDigest: "digest" in smallText,
          handedStrings: strings.length,
          strayTaken: window.__keepShellAnswer("not-a-call", "[]"),
        };
@@ -67,7 +80,13 @@ async function checkLargeAnswers(session, { handed }) {
       changedIsNew: true,
       backIsNew: true,
       backEqual: true,
-      handedStrings: handed ? 4 : 0,
+      textEqual: true,
+      textDigest: "string",
+      textHeld: { held: true },
+      textChangedLength: 3001,
+      smallText: { n: 3 },
+      smallDigest: false,
+      handedStrings: handed ? 6 : 0,
       strayTaken: false,
     },
   });

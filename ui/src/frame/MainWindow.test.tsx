@@ -391,25 +391,32 @@ describe("workspace and working folder", () => {
     expect(view.find("app-modal")).toBeNull();
   });
 
-  test("the same list of everyone's files, read again for another workspace, shows that workspace's others", async () => {
-    // The channel hands back the very list it gave before when nothing changed.
+  test("everyone's openings are read again only when changed or for another workspace", async () => {
     const everyone = [
       { depotFile: "//depot/Game/A.cpp", user: "ann", client: "ann-ws" },
       { depotFile: "//depot/Game/A.cpp", user: "ann", client: "alt-ws" },
       { depotFile: "//depot/Game/B.uasset", user: "ann", client: "alt-ws" },
     ];
-    shell.answer("p4_opened_all", () => Promise.resolve(everyone));
-    const heldRows = () =>
-      [...view.container.querySelectorAll('[data-testid="file-row"]')]
-        .filter((row) => row.querySelector(".held"))
-        .map((row) => row.getAttribute("data-depot"));
+    // The digest the page says it holds, for each read; the shell answers only that when it is
+    // the digest of the same text.
+    const heldSent: (string | undefined)[] = [];
+    window.keepShell.invokeText = (_command, _args, held) => {
+      heldSent.push(held);
+      if (held === "d1") return Promise.resolve({ held: true });
+      return Promise.resolve({ text: JSON.stringify(everyone), digest: "d1" });
+    };
+    const heldRows = () => view.container.querySelectorAll('[data-testid="file-row"] .held').length;
     click(view.get("refresh"));
     await settle();
-    expect(heldRows()).toEqual(["//depot/Game/A.cpp", "//depot/Game/B.uasset"]);
+    expect(heldRows()).toBe(2);
+    click(view.get("refresh"));
+    await settle();
+    expect(heldRows()).toBe(2);
     act(() => view.root.render(<MainWindow {...props} info={{ ...INFO, clientName: "alt-ws" }} />));
     click(view.get("refresh"));
     await settle();
-    expect(heldRows()).toEqual(["//depot/Game/A.cpp"]);
+    expect(heldRows()).toBe(1);
+    expect(heldSent).toEqual([undefined, "d1", undefined]);
   });
 
   test("a failed switch reports the server's text and changes nothing", async () => {

@@ -4,7 +4,8 @@ import { useCallback, useEffect, useRef, useState, type MutableRefObject } from 
 import { field, type FileRecord, type P4Record } from "../shared/file-record";
 import type { Tab } from "./frame-services";
 import { NativeApi } from "../shared/native-api";
-import { heldByOthers as othersOf, type HeldBy } from "./opened-rules";
+import type { HeldBy } from "./opened-rules";
+import { othersFromText } from "./others-from-text";
 import { translate } from "../shared/translate";
 import { failureText } from "../shared/failure-text";
 
@@ -26,14 +27,10 @@ export function useRefreshCycle(input: RefreshCycleInput) {
   const [busy, setBusy] = useState(false);
   const [scanning, setScanning] = useState(false);
   const generation = useRef(0);
-  // The channel hands back the very list it gave before when nothing changed: then the map stands,
-  // unless the user or workspace it was made for changed. The list itself (everyone's files, often
-  // twice the user's own) is not kept for it: once collected, the next answer builds the map anew.
-  const othersMadeFrom = useRef<{
-    records?: WeakRef<FileRecord[]>;
-    user?: string;
-    client?: string;
-  }>({});
+  // The map stands while everyone's openings are unchanged (the channel then answers only that,
+  // by the digest of the text the map was made from) and it was made for the same user and
+  // workspace.
+  const othersMadeFrom = useRef<{ digest?: string; user?: string; client?: string }>({});
 
   // The opened files and the pending changelists are asked for at once, each a full run of p4 on a
   // large workspace; each answer is dropped when a newer refresh started.
@@ -49,15 +46,16 @@ export function useRefreshCycle(input: RefreshCycleInput) {
     void (async () => {
       const { info } = live.current;
       try {
-        const records = await NativeApi.openedAll(folder);
         const [user, client] = [field(info, "userName"), field(info, "clientName")];
         const made = othersMadeFrom.current;
-        if (
-          newest() &&
-          (made.records?.deref() !== records || made.user !== user || made.client !== client)
-        ) {
-          othersMadeFrom.current = { records: new WeakRef(records), user, client };
-          setHeldByOthers(othersOf(records, user, client));
+        const same = made.user === user && made.client === client;
+        const answer = await NativeApi.openedAllText(folder, same ? made.digest : undefined);
+        if (newest() && "text" in answer) {
+          const others = await othersFromText(answer.text, user, client);
+          if (newest()) {
+            othersMadeFrom.current = { digest: answer.digest, user, client };
+            setHeldByOthers(others);
+          }
         }
       } catch {
         // The map stays as it was.

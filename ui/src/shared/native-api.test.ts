@@ -107,7 +107,7 @@ const CASES: [string, () => Promise<unknown>, string, Record<string, unknown>][]
     "ue_log",
     { uproject: "/w/a.uproject", tailBytes: 200000 },
   ],
-  ["openedAll", () => NativeApi.openedAll(), "p4_opened_all", { scope: "" }],
+  ["openedAllText", () => NativeApi.openedAllText(), "p4_opened_all", { scope: "" }],
   ["lock", () => NativeApi.lock(F), "p4_lock", { files: F }],
   ["unlock", () => NativeApi.unlock(F), "p4_unlock", { files: F }],
   ["shelve", () => NativeApi.shelve("9"), "p4_shelve", { change: "9" }],

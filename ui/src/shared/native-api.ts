@@ -5,12 +5,16 @@ import type { EditorInfo, FileRecord, P4Record } from "./file-record";
 // The web view runs promise callbacks between the listeners of an event. State that an answer sets
 // there is rendered at once as part of that event, before React's own listener reads a typed text:
 // the field gets its old text back and the key is lost. Such an answer resumes after the event.
-async function call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+async function afterEvent<T>(answer: Promise<T>): Promise<T> {
   try {
-    return (await window.keepShell.invoke(command, args)) as T;
+    return await answer;
   } finally {
     if (window.event !== undefined) await new Promise((resume) => setTimeout(resume));
   }
+}
+
+function call<T>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  return afterEvent(window.keepShell.invoke(command, args) as Promise<T>);
 }
 
 async function bytes(command: string, args: Record<string, unknown>): Promise<ArrayBuffer | null> {
@@ -68,7 +72,9 @@ export const NativeApi = {
   saveAiKey: (key: string) => call<null>("save_ai_key", { key }),
   console: (args: string[]) => call<string>("p4_console", { args }),
   ueLog: (uproject: string, tailBytes = 200000) => call<string>("ue_log", { uproject, tailBytes }),
-  openedAll: (scope = "") => call<FileRecord[]>("p4_opened_all", { scope }),
+  /** Everyone's opened files as JSON text; `held` is the digest of the last text read. */
+  openedAllText: (scope = "", held?: string) =>
+    afterEvent(window.keepShell.invokeText("p4_opened_all", { scope }, held)),
   lock: (files: string[]) => call<string>("p4_lock", { files }),
   unlock: (files: string[]) => call<string>("p4_unlock", { files }),
   shelve: (change: string) => call<string>("p4_shelve", { change }),

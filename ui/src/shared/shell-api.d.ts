@@ -72,9 +72,21 @@ interface KeepShellUpdater {
   downloadAndInstall(onEvent?: (event: KeepShellDownloadEvent) => void): Promise<null>;
 }
 
+type KeepShellText = { text: string; digest?: string } | { held: true };
+
 interface KeepShell {
   /** Runs a named command; rejects with the command's error text. */
   invoke(command: string, args?: Record<string, unknown>): Promise<unknown>;
+  /**
+   * Runs a command that answers JSON and gives the answer as text, with a digest when it is large;
+   * `held` names the digest of an answer the caller keeps what it made of: when the answer is
+   * still the same, only `{ held: true }` comes back.
+   */
+  invokeText(
+    command: string,
+    args?: Record<string, unknown>,
+    held?: string,
+  ): Promise<KeepShellText>;
   /** Resolves to the function that ends the subscription. */
   listen<T>(event: string, handler: (event: KeepShellEvent<T>) => void): Promise<() => void>;
   /**

@@ -54,6 +54,11 @@ export function installShellMock(): ShellMock {
       mock.calls.push({ command, args });
       return answers.get(command)?.(args) ?? Promise.resolve(null);
     },
+    // Answers as text with no digest, as the shell does for small answers.
+    invokeText: async (command, args = {}) => {
+      mock.calls.push({ command, args });
+      return { text: JSON.stringify((await answers.get(command)?.(args)) ?? null) };
+    },
     listen: listen as KeepShell["listen"],
     shell: operation,
     currentWindow: () => windowOps,
