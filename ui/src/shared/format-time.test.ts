@@ -19,5 +19,6 @@ describe("time format", () => {
     });
     expect(formatTime("1700000000")).toBe(expected);
     expect(formatTime(1700000000)).toContain("2023");
+    expect(formatTime("1e20")).toBe(new Date(1e23).toLocaleString(undefined, {}));
   });
 });
