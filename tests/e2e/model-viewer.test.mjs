@@ -71,6 +71,8 @@ await withStandinServer(async (server, home) => {
     ...real,
     ws.put("Art/broken.glb", "glTF but not really"),
     ws.put("Art/notes.txt", "Not a model\n"),
+    // First in the list, so the file the window views at start is no model.
+    ws.put("Art/about.txt", "The art of the game\n"),
   );
 
   const session = await signedIn(server, ws);

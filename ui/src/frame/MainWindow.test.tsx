@@ -67,6 +67,28 @@ describe("refresh", () => {
     expect((view.get("refresh") as HTMLButtonElement).disabled).toBe(false);
   });
 
+  test("the list read after a rescan wins over a refresh started while the scan ran", async () => {
+    await settle();
+    const scan = deferred<unknown>();
+    shell.answer("p4_scan", () => scan.promise);
+    click(view.get("menu-actions"));
+    click(
+      [...view.container.querySelectorAll<HTMLElement>(".menu-item")].find((b) =>
+        b.textContent?.startsWith("Rescan changes"),
+      )!,
+    );
+    await settle();
+    // Read while the scan still runs (a focus refresh): without the file the scan opens.
+    act(() => void window.dispatchEvent(new FocusEvent("focus")));
+    await settle();
+    const found = { depotFile: "//depot/Game/D.txt", action: "edit", change: "default" };
+    server.opened = [...THREE, found];
+    scan.resolve("");
+    await settle();
+    expect(rows(view)).toEqual([...THREE, found].map((r) => r.depotFile));
+    expect(view.find("scan-bar")).toBeNull();
+  });
+
   test("a refresh whose changelists or conflicts answer after a newer refresh's changes nothing", async () => {
     await settle();
     const cards = () =>

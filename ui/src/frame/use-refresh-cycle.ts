@@ -67,7 +67,7 @@ export function useRefreshCycle(input: RefreshCycleInput) {
 
   const refresh = useCallback(
     async (folder: string = live.current.folder.current, scan = false) => {
-      const g = ++generation.current;
+      let g = ++generation.current;
       const newest = () => g === generation.current;
       setBusy(true);
       try {
@@ -80,7 +80,12 @@ export function useRefreshCycle(input: RefreshCycleInput) {
       setScanning(true);
       try {
         await NativeApi.scan(folder);
-        await loadOpened(folder, g);
+        // A refresh of this folder started meanwhile may have read the files before the scan
+        // opened them: the list read now supersedes it. Another folder's refresh stands.
+        if (newest() || folder === live.current.folder.current) {
+          g = ++generation.current;
+          await loadOpened(folder, g);
+        }
       } catch (error) {
         if (newest()) live.current.showToast(failureText(error), true);
       }
