@@ -1,8 +1,6 @@
 #include "core/json_output_reader.h"
 
 #include <algorithm>
-#include <functional>
-#include <system_error>
 #include <utility>
 
 #include "core/heap_return.h"
@@ -19,15 +17,6 @@ namespace {
 // records of everything up to the output cap, which take several times the bytes they came from.
 constexpr std::size_t max_size_read_early = std::size_t{32} << 20;
 constexpr std::size_t max_blocks_read_at_once = 8;
-
-// Starts `work` on a thread kept in `threads`, or does it here when no thread can be had.
-void run_on_new_thread(std::vector<std::jthread>& threads, const std::function<void()>& work) {
-  try {
-    threads.emplace_back(work);
-  } catch (const std::system_error&) {
-    work();
-  }
-}
 
 }  // namespace
 
@@ -58,7 +47,7 @@ void JsonOutputReader::start_reading() {
     Block& block = blocks_[blocks_started_++];
     size_started_ += block.text->size();
     ++blocks_being_read_;
-    run_on_new_thread(readers_, [this, &block] {
+    start_or_run(readers_, [this, &block] {
       read_block(block);
       --blocks_being_read_;
     });

@@ -226,7 +226,7 @@ void IpcChannel::run_command(std::string name, nlohmann::json args, std::string 
         // that value already, and otherwise the memory file it is handed over in.
         LargeAnswer large = large_json(result)
                                 ? large_answer(result.body, page_holds, !call.empty())
-                                : LargeAnswer{{}, false, -1};
+                                : LargeAnswer{};
         // Through the same FIFO as the events this command emitted before answering.
         queue->post([this, held, result = std::move(result), digest = std::move(large.digest),
                      page_holds_it = large.page_holds_it, call, file = large.file]() mutable {

@@ -12,7 +12,7 @@ LargeAnswer large_answer(std::string_view text, std::string_view page_holds, boo
   // The file is made while the digest is worked out: most of its time is the kernel making its
   // pages, which the digest's threads do not wait for. A file the page turns out to hold is
   // dropped.
-  LargeAnswer answer{{}, false, -1};
+  LargeAnswer answer;
   run_pieces(with_file ? 2 : 1, [&](std::size_t piece) {
     if (piece == 0) {
       answer.digest = answer_digest(text);

@@ -9,8 +9,8 @@ namespace keep {
 
 struct LargeAnswer {
   std::string digest;
-  bool page_holds_it;
-  int file;  // owned by the caller; -1 when not asked for, not needed or not to be had
+  bool page_holds_it = false;
+  int file = -1;  // owned by the caller; -1 when not asked for, not needed or not to be had
 };
 
 // `page_holds` is the digest of the answer the page holds, if any; `with_file` asks for the file.
