@@ -64,3 +64,8 @@ export function heldByOthers(records: P4Record[], me: string, mine: string): Map
   }
   return held;
 }
+
+/** The same, from the JSON text of the records. */
+export function heldByOthersInText(text: string, me: string, mine: string): Map<string, HeldBy> {
+  return heldByOthers(JSON.parse(text) as P4Record[], me, mine);
+}

@@ -2,8 +2,7 @@
 // with the answer. The page's heap never holds their records: collected, their garbage would leave
 // its blocks held by the few strings the page keeps among it, and tens of megabytes with them. The
 // parse leaves the page's thread free too.
-import type { P4Record } from "../shared/file-record";
-import { heldByOthers, type HeldBy } from "./opened-rules";
+import { heldByOthersInText, type HeldBy } from "./opened-rules";
 import type { OthersRequest } from "./others-worker";
 
 /** The files that others hold, from the JSON text of `p4_opened_all`'s records. */
@@ -13,7 +12,7 @@ export function othersFromText(
   client: string,
 ): Promise<Map<string, HeldBy>> {
   if (typeof Worker === "undefined") {
-    return Promise.resolve(heldByOthers(JSON.parse(text) as P4Record[], user, client));
+    return Promise.resolve(heldByOthersInText(text, user, client));
   }
   const worker = new Worker(new URL("./others-worker.ts", import.meta.url), { type: "module" });
   return new Promise<Map<string, HeldBy>>((resolve, reject) => {

@@ -1,7 +1,6 @@
 // Reads everyone's opened files from their JSON text and answers with the map of the files others
 // hold; the records die with the worker.
-import type { P4Record } from "../shared/file-record";
-import { heldByOthers } from "./opened-rules";
+import { heldByOthersInText } from "./opened-rules";
 
 export interface OthersRequest {
   text: string;
@@ -10,5 +9,5 @@ export interface OthersRequest {
 }
 
 self.onmessage = ({ data }: MessageEvent<OthersRequest>) => {
-  self.postMessage(heldByOthers(JSON.parse(data.text) as P4Record[], data.user, data.client));
+  self.postMessage(heldByOthersInText(data.text, data.user, data.client));
 };
