@@ -1,6 +1,7 @@
 // The History tab's state and actions, held by the main window.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { failureText } from "../shared/failure-text";
+import { prepareTimeFormat } from "../shared/format-time";
 import { field, type FileRecord, type P4Record } from "../shared/file-record";
 import type { FrameServices } from "../frame/frame-services";
 import { NativeApi } from "../shared/native-api";
@@ -36,6 +37,13 @@ export function useHistory(services: HistoryServices) {
     setHistoryDetail(null);
   }, []);
   useEffect(clear, [services.workingFolder, clear]);
+
+  // The list's times need the locale's formatter; made while the window waits for its first list
+  // rather than when the tab first opens.
+  useEffect(() => {
+    const timer = setTimeout(prepareTimeFormat);
+    return () => clearTimeout(timer);
+  }, []);
 
   const loadHistory = useCallback(async (folder?: string) => {
     const { setBusy, showToast } = latest.current;

@@ -12,6 +12,12 @@ const FORMAT: Intl.DateTimeFormatOptions = {
 // 15-75 ms for its 50 rows.
 let formatter: Intl.DateTimeFormat | undefined;
 
+/** Makes the page's formatter now: the first one loads the locale's data (20-40 ms), which the
+ * window had rather spend while it waits than in the first list of times it draws. */
+export function prepareTimeFormat(): void {
+  formatter ??= new Intl.DateTimeFormat(undefined, FORMAT);
+}
+
 export function formatTime(seconds: string | number | undefined | null): string {
   if (seconds === undefined || seconds === null || seconds === "") return "";
   const value = Number(seconds);
@@ -19,6 +25,6 @@ export function formatTime(seconds: string | number | undefined | null): string 
   const date = new Date(value * 1000);
   // Out of a date's range: the formatter throws where toLocaleString says so.
   if (Number.isNaN(date.getTime())) return String(date);
-  formatter ??= new Intl.DateTimeFormat(undefined, FORMAT);
-  return formatter.format(date);
+  prepareTimeFormat();
+  return formatter!.format(date);
 }
