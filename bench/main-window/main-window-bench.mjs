@@ -496,7 +496,8 @@ await withStandinServer(async (server, home) => {
         "document.querySelectorAll('[data-testid=search-result]').length > 0",
       ),
     );
-    const searchHits = await session.execute(
+    // The answer holds the native side's cap of 200 hits; the dialog draws the rows in view.
+    const searchRows = await session.execute(
       "return document.querySelectorAll('[data-testid=search-result]').length;",
     );
     const frames = (label, figure) =>
@@ -512,7 +513,7 @@ await withStandinServer(async (server, home) => {
       `changelist of ${BIG_CHANGE_FILES} files opened in History`,
       bigChange.value,
     );
-    frames(`search "Asset" (${searchHits} hits shown)`, search.value);
+    frames(`search "Asset" (200 hits, ${searchRows} rows drawn)`, search.value);
     console.log(
       `  baseline, the idle window for 1 s: longest gap ${ms(idle.value.worst)}`,
     );

@@ -1,7 +1,7 @@
 // Big outputs in the real window: a Get Latest of 200 files gives a toast of at most a third of the
 // window whose whole text scrolls inside it; a refusal spanning lines stays one line in the status
 // bar with the whole text in its tooltip; a search with 200 hits stays inside the window with its
-// input in view; a changelist of 200 files in History scrolls inside its pane and draws only the
+// input in view and draws only the hits in view; a changelist of 200 files in History scrolls inside its pane and draws only the
 // rows in view, and the file view beside it keeps the pane's height; the Resolve dialog with 60
 // conflicts stays inside the window, its list scrolling.
 import assert from "node:assert/strict";
@@ -85,23 +85,50 @@ await withMainWindow(async ({ session, roots, as }) => {
   );
   assert.deepEqual(status, { lines: true, oneLine: true });
 
-  // 200 hits for "f1": the dialog inside the window, its input in view, the list scrolling.
+  // 200 hits for "f1": the dialog inside the window, its input in view, the list scrolling, only the
+  // rows in view drawn; scrolled to the end, the last hit is drawn inside the list.
   await menuEntry(session, "tools", "Search depot");
   await session.type(byTestId("search-input"), "f1");
   await pageCondition(
     session,
-    "200 hits",
-    "return document.querySelectorAll(arguments[0]).length === 200;",
-    byTestId("search-result"),
+    "the first hit",
+    "return !!document.querySelector(arguments[0]);",
+    `${byTestId("search-result")}[data-depot$="f1_000.txt"]`,
   );
   assert.equal(await inWindow(session, `${byTestId("search-dialog")} [role=dialog]`), true);
   assert.equal(await inWindow(session, byTestId("search-input")), true);
-  assert.equal(
-    await session.execute(
-      "const list = document.querySelector(arguments[0]); return list.scrollHeight > list.clientHeight;",
+  const hits = () =>
+    session.execute(
+      `const list = document.querySelector(arguments[0]);
+       const rows = [...document.querySelectorAll(arguments[1])];
+       const box = list.getBoundingClientRect();
+       const last = rows.at(-1).getBoundingClientRect();
+       return {
+         drawn: rows.length,
+         scrolls: list.scrollHeight > list.clientHeight,
+         last: rows.at(-1).dataset.depot.split("/").pop(),
+         lastInList: last.top >= box.top - 0.5 && last.bottom <= box.bottom + 0.5,
+       };`,
       byTestId("picker-list"),
-    ),
-    true,
+      byTestId("search-result"),
+    );
+  const firstHits = await hits();
+  assert.ok(firstHits.drawn < 40, `hits drawn: ${firstHits.drawn}`);
+  assert.equal(firstHits.scrolls, true);
+  await session.execute(
+    "const list = document.querySelector(arguments[0]); list.scrollTop = list.scrollHeight;",
+    byTestId("picker-list"),
+  );
+  await pageCondition(
+    session,
+    "the last hit",
+    "return !!document.querySelector(arguments[0]);",
+    `${byTestId("search-result")}[data-depot$="f1_199.txt"]`,
+  );
+  const lastHits = await hits();
+  assert.deepEqual(
+    { last: lastHits.last, lastInList: lastHits.lastInList },
+    { last: "f1_199.txt", lastInList: true },
   );
   await session.click(byTestId("dialog-close"));
 

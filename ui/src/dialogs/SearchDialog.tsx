@@ -1,4 +1,5 @@
-// Finds depot files under the working folder by part of their name while the user types.
+// Finds depot files under the working folder by part of their name while the user types. Its hits,
+// up to 200, are windowed rows of a fixed height: only those in sight and a few around are drawn.
 import { useEffect, useRef, useState } from "react";
 import { isTextFile } from "../shared/file-kind";
 import { field, type FileRecord } from "../shared/file-record";
@@ -6,10 +7,16 @@ import { Icon } from "../shared/icons";
 import { NativeApi } from "../shared/native-api";
 import { splitPath } from "../shared/paths";
 import { translate } from "../shared/translate";
+import { useObservedHeight } from "../shared/use-observed-height";
+import { visibleRows } from "../shared/visible-rows";
 import { PickerFrame } from "./PickerFrame";
 
 const MIN_QUERY = 2;
 const DEBOUNCE_MS = 250;
+const ROW_HEIGHT = 47;
+// Also covers the "Searching…" line above the rows, which the scroll offset counts.
+const OVERSCAN = 6;
+const UNMEASURED_HEIGHT = 500;
 
 export interface SearchDialogProps {
   scope: string;
@@ -31,6 +38,9 @@ export function SearchDialog({
   const [searching, setSearching] = useState(false);
   const ticket = useRef(0);
   const input = useRef<HTMLInputElement>(null);
+  const list = useRef<HTMLDivElement>(null);
+  const [offset, setOffset] = useState(0);
+  const height = useObservedHeight(list, UNMEASURED_HEIGHT);
 
   useEffect(() => input.current?.focus(), []);
 
@@ -61,6 +71,7 @@ export function SearchDialog({
   }, [query, scope]);
 
   const longEnough = query.trim().length >= MIN_QUERY;
+  const { first, end } = visibleRows(offset, height, results.length, ROW_HEIGHT, OVERSCAN);
   return (
     <PickerFrame
       testId="search-dialog"
@@ -80,7 +91,12 @@ export function SearchDialog({
           onChange={(event) => setQuery(event.target.value)}
         />
       </div>
-      <div className="srch-list" data-testid="picker-list">
+      <div
+        className="srch-list"
+        data-testid="picker-list"
+        ref={list}
+        onScroll={(event) => setOffset(event.currentTarget.scrollTop)}
+      >
         {searching && (
           <div className="empty">
             <span className="ldr sm" /> {translate("Searching…")}
@@ -89,51 +105,69 @@ export function SearchDialog({
         {!searching && longEnough && results.length === 0 && (
           <div className="empty">{translate("No matches.")}</div>
         )}
-        {results.map((record) => {
-          const depot = field(record, "depotFile");
-          const { name, dir } = splitPath(depot);
-          return (
-            <div
-              key={depot}
-              className="srch-row"
-              data-testid="search-result"
-              data-depot={depot}
-              onContextMenu={(event) => event.preventDefault()}
-            >
-              <div className="srch-body">
-                <div className="n">{name}</div>
-                <div className="p">{dir}</div>
-              </div>
-              {isTextFile(name) && (
-                <button
-                  className="srch-act"
-                  title={translate("Open in editor")}
-                  data-testid="search-open-editor"
-                  onClick={() => onOpenEditor(depot)}
-                >
-                  {Icon.vscode}
-                </button>
-              )}
-              <button
-                className="srch-act"
-                title={translate("Open in Explorer")}
-                data-testid="search-reveal"
-                onClick={() => onReveal(depot)}
-              >
-                {Icon.folder}
-              </button>
-              <button
-                className="srch-act"
-                title={translate("Copy path")}
-                data-testid="search-copy"
-                onClick={() => onCopy(depot)}
-              >
-                ⧉
-              </button>
-            </div>
-          );
-        })}
+        <div className="srch-rows" style={{ height: results.length * ROW_HEIGHT }}>
+          {results.slice(first, end).map((record, at) => (
+            <SearchRow
+              key={field(record, "depotFile")}
+              record={record}
+              top={(first + at) * ROW_HEIGHT}
+              onOpenEditor={onOpenEditor}
+              onReveal={onReveal}
+              onCopy={onCopy}
+            />
+          ))}
+        </div>
       </div>
     </PickerFrame>
+  );
+}
+
+interface SearchRowProps extends Pick<SearchDialogProps, "onOpenEditor" | "onReveal" | "onCopy"> {
+  record: FileRecord;
+  top: number;
+}
+
+function SearchRow({ record, top, onOpenEditor, onReveal, onCopy }: SearchRowProps) {
+  const depot = field(record, "depotFile");
+  const { name, dir } = splitPath(depot);
+  return (
+    <div
+      className="srch-row"
+      style={{ top, height: ROW_HEIGHT }}
+      data-testid="search-result"
+      data-depot={depot}
+      onContextMenu={(event) => event.preventDefault()}
+    >
+      <div className="srch-body">
+        <div className="n">{name}</div>
+        <div className="p">{dir}</div>
+      </div>
+      {isTextFile(name) && (
+        <button
+          className="srch-act"
+          title={translate("Open in editor")}
+          data-testid="search-open-editor"
+          onClick={() => onOpenEditor(depot)}
+        >
+          {Icon.vscode}
+        </button>
+      )}
+      <button
+        className="srch-act"
+        title={translate("Open in Explorer")}
+        data-testid="search-reveal"
+        onClick={() => onReveal(depot)}
+      >
+        {Icon.folder}
+      </button>
+      <button
+        className="srch-act"
+        title={translate("Copy path")}
+        data-testid="search-copy"
+        onClick={() => onCopy(depot)}
+      >
+        ⧉
+      </button>
+    </div>
   );
 }

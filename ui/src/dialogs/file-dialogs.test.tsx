@@ -225,6 +225,28 @@ describe("SearchDialog", () => {
     expect(view!.container.textContent).toContain("No matches.");
   });
 
+  test("of 200 hits only the rows in sight are drawn, each at its place; scrolling draws the last", async () => {
+    shell.answer("p4_search_files", () =>
+      Promise.resolve(Array.from({ length: 200 }, (_, n) => ({ depotFile: `//depot/f${n}.txt` }))),
+    );
+    vi.useFakeTimers();
+    const { input } = search();
+    type(input, "f1");
+    act(() => vi.advanceTimersByTime(250));
+    await settle();
+    const drawn = () => rows('[data-testid="search-result"]') as HTMLElement[];
+    expect(drawn().length).toBeLessThan(30);
+    expect(drawn()[0].dataset.depot).toBe("//depot/f0.txt");
+    const list = view!.container.querySelector<HTMLElement>(".srch-list")!;
+    act(() => {
+      list.scrollTop = 200 * 47;
+      list.dispatchEvent(new Event("scroll"));
+    });
+    const last = drawn().at(-1)!;
+    expect(last.dataset.depot).toBe("//depot/f199.txt");
+    expect(last.style.top).toBe(`${199 * 47}px`);
+  });
+
   test("a binary hit cannot open in the editor; a .cpp hit has all three actions", async () => {
     shell.answer("p4_search_files", () =>
       Promise.resolve([
