@@ -9,6 +9,8 @@ export interface AvatarProps {
   act?: string;
 }
 
+const letterSize = (size: number) => Math.round(size * 0.38);
+
 export function Avatar({ user, name, size = 30, act }: AvatarProps) {
   return (
     <span
@@ -17,7 +19,7 @@ export function Avatar({ user, name, size = 30, act }: AvatarProps) {
       style={{
         width: size,
         height: size,
-        fontSize: Math.round(size * 0.38),
+        fontSize: letterSize(size),
         background: avatarColour(user || name || "?"),
       }}
     >
@@ -25,4 +27,18 @@ export function Avatar({ user, name, size = 30, act }: AvatarProps) {
       {act && <span className={`adot ${act}`} />}
     </span>
   );
+}
+
+/** Lays out a badge's letters of this size out of sight, so that the web view looks their face up
+ * now: the first text in a face the page has not drawn yet costs it 30-45 ms of font lookups (one for
+ * each family of the font list, installed or not), which a list of badges spends within one frame. */
+export function prepareAvatarFace(size: number): void {
+  const probe = document.createElement("span");
+  probe.className = "avatar";
+  probe.setAttribute("aria-hidden", "true");
+  probe.style.cssText = `position: fixed; visibility: hidden; font-size: ${letterSize(size)}px`;
+  probe.textContent = "AZ";
+  document.body.appendChild(probe);
+  probe.getBoundingClientRect();
+  probe.remove();
 }

@@ -3,9 +3,18 @@ import "./history.css";
 import type { MouseEvent } from "react";
 import { field, type P4Record } from "../shared/file-record";
 import { firstLine } from "../shared/description-text";
-import { formatTime } from "../shared/format-time";
+import { formatTime, prepareTimeFormat } from "../shared/format-time";
 import { translate } from "../shared/translate";
-import { Avatar } from "./Avatar";
+import { Avatar, prepareAvatarFace } from "./Avatar";
+
+const AVATAR_SIZE = 26;
+
+/** Readies what the list's first drawing would otherwise make within one frame: the locale's date
+ * formatter and the face of its badges' letters. */
+export function prepareHistoryList(): void {
+  prepareTimeFormat();
+  prepareAvatarFace(AVATAR_SIZE);
+}
 
 export interface HistoryListProps {
   history: P4Record[];
@@ -41,7 +50,7 @@ export function HistoryList({ history, busy, sel, onSelect, onContext }: History
               onContext(record, event);
             }}
           >
-            <Avatar user={user || "?"} size={26} />
+            <Avatar user={user || "?"} size={AVATAR_SIZE} />
             <div className="hbody">
               <div className="hdesc">{desc || translate("(no description)")}</div>
               <div className="hmeta">

@@ -1,12 +1,12 @@
 // The History tab's state and actions, held by the main window.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { failureText } from "../shared/failure-text";
-import { prepareTimeFormat } from "../shared/format-time";
 import { field, type FileRecord, type P4Record } from "../shared/file-record";
 import type { FrameServices } from "../frame/frame-services";
 import { NativeApi } from "../shared/native-api";
 import { translate } from "../shared/translate";
 import { loadHistoryWidth, saveHistoryWidth } from "./history-width";
+import { prepareHistoryList } from "./HistoryList";
 
 /** The last line of a submit that went through ("Change 7 submitted.", "… and submitted."). */
 const SUBMITTED = /submitted\.$/m;
@@ -38,10 +38,9 @@ export function useHistory(services: HistoryServices) {
   }, []);
   useEffect(clear, [services.workingFolder, clear]);
 
-  // The list's times need the locale's formatter; made while the window waits for its first list
-  // rather than when the tab first opens.
+  // Made while the window waits for its first list rather than when the tab first opens.
   useEffect(() => {
-    const timer = setTimeout(prepareTimeFormat);
+    const timer = setTimeout(prepareHistoryList);
     return () => clearTimeout(timer);
   }, []);
 
