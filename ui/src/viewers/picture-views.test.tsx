@@ -1,4 +1,4 @@
-import { act } from "react";
+import { act, useLayoutEffect } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import type { FileRecord } from "../shared/file-record";
 import { click, render, settle, type Mounted } from "../test/render";
@@ -77,6 +77,25 @@ describe("ImageView", () => {
     expect(revoked).toEqual(["blob:test/1"]);
     await settle();
   });
+});
+
+test("a new file's first drawing shows no picture, never the last file's", async () => {
+  shell.answer("read_depot", () => Promise.resolve(png));
+  // Reads the view right after each commit, before the view's own effects run.
+  const drawn: (string | null)[] = [];
+  const Watch = ({ depot }: { depot: string }) => {
+    useLayoutEffect(() => {
+      drawn.push(document.querySelector("img")?.getAttribute("src") ?? null);
+    }, [depot]);
+    return <ImageView depot={depot} name={depot.slice(8)} />;
+  };
+  view = render(<Watch depot="//depot/a.png" />);
+  await settle();
+  expect(view.container.querySelector("img")!.getAttribute("src")).toBe("blob:test/1");
+  act(() => view!.root.render(<Watch depot="//depot/b.png" />));
+  expect(drawn.at(-1)).toBeNull();
+  await settle();
+  expect(view.container.querySelector("img")!.getAttribute("src")).toBe("blob:test/2");
 });
 
 describe("AssetView", () => {
