@@ -12,10 +12,15 @@ const FORMAT: Intl.DateTimeFormatOptions = {
 // 15-75 ms for its 50 rows.
 let formatter: Intl.DateTimeFormat | undefined;
 
+function timeFormat(): Intl.DateTimeFormat {
+  formatter ??= new Intl.DateTimeFormat(undefined, FORMAT);
+  return formatter;
+}
+
 /** Makes the page's formatter now: the first one loads the locale's data (20-40 ms), which the
  * window had rather spend while it waits than in the first list of times it draws. */
 export function prepareTimeFormat(): void {
-  formatter ??= new Intl.DateTimeFormat(undefined, FORMAT);
+  timeFormat();
 }
 
 export function formatTime(seconds: string | number | undefined | null): string {
@@ -25,6 +30,5 @@ export function formatTime(seconds: string | number | undefined | null): string 
   const date = new Date(value * 1000);
   // Out of a date's range: the formatter throws where toLocaleString says so.
   if (Number.isNaN(date.getTime())) return String(date);
-  prepareTimeFormat();
-  return formatter!.format(date);
+  return timeFormat().format(date);
 }
