@@ -5,7 +5,7 @@
 import assert from "node:assert/strict";
 import { readFileSync } from "node:fs";
 import { SAMPLE_CPP, open, png, setValue, shown, textIn } from "./support/file-view-screens.mjs";
-import { byTestId, pageCondition, screenshot } from "./support/page-screens.mjs";
+import { atRest, byTestId, pageCondition, screenshot } from "./support/page-screens.mjs";
 import { signedIn, workspace } from "./support/signed-in.mjs";
 import { withStandinServer } from "./support/standin-server.mjs";
 
@@ -56,6 +56,8 @@ await withStandinServer(async (server, home) => {
     // Another file while the text is changed: asked first, and "no" keeps everything.
     await session.click(`${byTestId("file-row")}[data-depot="//depot/Source/legacy.ini"]`);
     await shown(session, byTestId("confirm-dialog"));
+    // The dialog pops in: a click during its animation can land on the card.
+    await atRest(session);
     await session.click(byTestId("confirm-cancel"));
     assert.match(
       await session.execute(`return document.querySelector('[data-testid="code-editor"]').value;`),

@@ -2,7 +2,7 @@
 // first, a changelist's files, a stored revision opened and compared with the one before it, blame
 // per line, undo of a change, and depot search while typing.
 import assert from "node:assert/strict";
-import { byTestId, pageCondition } from "./support/page-screens.mjs";
+import { atRest, byTestId, pageCondition } from "./support/page-screens.mjs";
 import { signedIn, workspace } from "./support/signed-in.mjs";
 import { withStandinServer } from "./support/standin-server.mjs";
 
@@ -95,6 +95,7 @@ await withStandinServer(async (server, home) => {
       `[...document.querySelectorAll(".ctxitem")]
          .find((item) => item.textContent.startsWith("Revert (undo)")).click();`,
     );
+    await atRest(session);
     await session.click(byTestId("confirm-ok"));
     await pageCondition(
       session,
