@@ -8,6 +8,7 @@ import { Icon } from "../shared/icons";
 import { splitPath } from "../shared/paths";
 import { statusGlyph } from "../frame/status-glyph";
 import { translate } from "../shared/translate";
+import { useObservedHeight } from "../shared/use-observed-height";
 import { visibleRows } from "../shared/visible-rows";
 
 const ROW_HEIGHT = 52;
@@ -94,23 +95,7 @@ interface VirtualFilesProps {
 function VirtualFiles({ change, files, selected, onOpen }: VirtualFilesProps) {
   const scroller = useRef<HTMLDivElement>(null);
   const [offset, setOffset] = useState(0);
-  const [height, setHeight] = useState(UNMEASURED_HEIGHT);
-
-  useEffect(() => {
-    const element = scroller.current;
-    if (!element) return;
-    const onScroll = () => setOffset(element.scrollTop);
-    element.addEventListener("scroll", onScroll);
-    const observer =
-      typeof ResizeObserver === "undefined"
-        ? null
-        : new ResizeObserver(() => setHeight(element.clientHeight || UNMEASURED_HEIGHT));
-    observer?.observe(element);
-    return () => {
-      element.removeEventListener("scroll", onScroll);
-      observer?.disconnect();
-    };
-  }, [files]);
+  const height = useObservedHeight(scroller, UNMEASURED_HEIGHT);
 
   useEffect(() => {
     if (scroller.current) scroller.current.scrollTop = 0;
@@ -151,7 +136,11 @@ function VirtualFiles({ change, files, selected, onOpen }: VirtualFilesProps) {
     );
   }
   return (
-    <div className="hfiles" ref={scroller}>
+    <div
+      className="hfiles"
+      ref={scroller}
+      onScroll={(event) => setOffset(event.currentTarget.scrollTop)}
+    >
       <div style={{ position: "relative", height: files.length * ROW_HEIGHT }}>{rows}</div>
     </div>
   );
