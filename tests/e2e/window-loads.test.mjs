@@ -89,12 +89,14 @@ await withMainWindow(async ({ session, roots, as }) => {
   // rows in view drawn; scrolled to the end, the last hit is drawn inside the list.
   await menuEntry(session, "tools", "Search depot");
   await session.type(byTestId("search-input"), "f1");
-  await pageCondition(
-    session,
-    "the first hit",
-    "return !!document.querySelector(arguments[0]);",
-    `${byTestId("search-result")}[data-depot$="f1_000.txt"]`,
-  );
+  const hitDrawn = (file) =>
+    pageCondition(
+      session,
+      `the hit ${file}`,
+      "return !!document.querySelector(arguments[0]);",
+      `${byTestId("search-result")}[data-depot$="${file}"]`,
+    );
+  await hitDrawn("f1_000.txt");
   assert.equal(await inWindow(session, `${byTestId("search-dialog")} [role=dialog]`), true);
   assert.equal(await inWindow(session, byTestId("search-input")), true);
   const hits = () =>
@@ -119,12 +121,7 @@ await withMainWindow(async ({ session, roots, as }) => {
     "const list = document.querySelector(arguments[0]); list.scrollTop = list.scrollHeight;",
     byTestId("picker-list"),
   );
-  await pageCondition(
-    session,
-    "the last hit",
-    "return !!document.querySelector(arguments[0]);",
-    `${byTestId("search-result")}[data-depot$="f1_199.txt"]`,
-  );
+  await hitDrawn("f1_199.txt");
   const lastHits = await hits();
   assert.deepEqual(
     { last: lastHits.last, lastInList: lastHits.lastInList },
