@@ -13,9 +13,8 @@ bool command_dispatcher(CommandHost& host, CommandRequest request, Respond respo
   // The table lives for the whole process and the host outlives every task, so the task holds
   // plain references; nothing waits for it and nothing can cancel it.
   host.pool.submit(
-      [command, &state = host.state, args = std::move(request.args), respond = std::move(respond)] {
-        run_command_frame(*command, state, args, respond);
-      });
+      [command, &state = host.state, args = std::move(request.args), respond = std::move(respond),
+       asked = CallClock::now()] { run_command_frame(*command, state, args, respond, asked); });
   return true;
 }
 

@@ -24,8 +24,11 @@ CommandResult run_guarded(const CommandEntry& command, AppState& state,
 }  // namespace
 
 void run_command_frame(const CommandEntry& command, AppState& state, const nlohmann::json& args,
-                       const Respond& respond) {
-  CommandResult result = run_guarded(command, state, args);
+                       const Respond& respond, CallClock::time_point asked) {
+  CommandResult result = [&] {
+    const CallAskedAt stamp(asked);
+    return run_guarded(command, state, args);
+  }();
   note_data_held(result.body.size());
   respond(std::move(result));
   // Without this the program grew by about 100 MB with every refresh of 50,000 files: the output,

@@ -4,6 +4,7 @@
 
 #include "core/p4_runner.h"
 #include "core/paths.h"
+#include "core/shared_json_run.h"
 #include "perforce/changelist_fill.h"
 #include "perforce/run_answers.h"
 
@@ -12,11 +13,13 @@ namespace keep {
 namespace {
 
 // Numbers of the changelists that hold files open in the workspace; none when "opened" failed.
-std::unordered_set<std::string> changes_with_open_files(const P4Connection& connection) {
+// The page lists the workspace's opened files at the same moment: their run serves both.
+std::unordered_set<std::string> changes_with_open_files(const P4Connection& connection,
+                                                        CallClock::time_point asked) {
   std::unordered_set<std::string> numbers;
-  auto opened = run_p4_json(connection, {"opened"});
-  if (!opened) return numbers;
-  for (const P4Record& record : opened.value()) {
+  const SharedRecords opened = SharedJsonRun(connection, {"opened"}, asked).records();
+  if (!opened->ok()) return numbers;
+  for (const P4Record& record : opened->value()) {
     if (const std::string* change = record.text("change")) numbers.insert(*change);
   }
   return numbers;
@@ -30,6 +33,7 @@ bool has_shelved_files(const P4Connection& connection, const std::string& number
 }  // namespace
 
 CommandResult p4_changes(const AppState& state) {
+  const auto asked = call_asked_at();
   auto connection = get_connection(state);
   if (!connection) return CommandResult::error(connection.error());
   const P4Connection& on = connection.value();
@@ -37,7 +41,7 @@ CommandResult p4_changes(const AppState& state) {
   auto changes =
       run_p4_json(on, {"changes", "-l", "-s", "pending", "-u", on.user, "-c", on.client});
   if (!changes) return CommandResult::error(changes.error());
-  const std::unordered_set<std::string> open = changes_with_open_files(on);
+  const std::unordered_set<std::string> open = changes_with_open_files(on, asked);
 
   std::vector<P4Record> kept;
   for (const P4Record& record : changes.value()) {

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
 
 #include <gtest/gtest.h>
@@ -183,6 +184,42 @@ TEST_F(MarkingP4, OpenedWithoutScopeIsRefusedBeforeAnyP4Starts) {
             "invalid args `scope` for command `p4_opened`: command p4_opened missing required "
             "key scope");
   EXPECT_FALSE(std::filesystem::exists(mark()));
+}
+
+// A refresh asks for the pending changelists and then for the opened files; the listing's own
+// "opened" run, which comes after its "changes", takes the records of the list's run under way.
+TEST(CommandDispatcher, TheChangelistListingSharesTheOpenedRunOfTheListAskedForAfterIt) {
+  const test_support::TempFolder folder;
+  const auto runs = folder.path() / "opened-runs";
+  // "changes" ends once "opened" runs; each "opened" run leaves a line beside the script.
+  const auto program = folder.write_file("p4", R"(#!/bin/sh
+runs="$(dirname "$0")/opened-runs"
+for arg; do case "$arg" in
+  changes) while [ ! -s "$runs" ]; do sleep 0.01; done
+    echo '{"change":"7","status":"pending"}'; exit 0 ;;
+  opened) echo run >> "$runs"; sleep 1
+    echo '{"change":"7","depotFile":"//depot/a"}'; exit 0 ;;
+esac; done
+)");
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  const test_support::PathPrefix p4_first(folder.path());
+
+  test_support::AnswerCollector changes;
+  test_support::AnswerCollector opened;
+  {
+    AppState state;
+    state.replace({"localhost:1666", "ann", "ws", "/w"});
+    WorkerPool pool(4);
+    CommandHost host{state, pool};
+    ASSERT_TRUE(command_dispatcher(host, {"p4_changes", json::object()}, changes.respond()));
+    ASSERT_TRUE(command_dispatcher(host, {"p4_opened", {{"scope", ""}}}, opened.respond()));
+    ASSERT_TRUE(changes.wait_for(1) && opened.wait_for(1));
+  }
+  EXPECT_EQ(changes.answers().at(0).result.body, R"([{"change":"7","status":"pending"}])");
+  EXPECT_EQ(opened.answers().at(0).result.body, R"([{"change":"7","depotFile":"//depot/a"}])");
+  std::ifstream recorded(runs);
+  const std::string all((std::istreambuf_iterator<char>(recorded)), {});
+  EXPECT_EQ(all, "run\n");
 }
 
 }  // namespace
