@@ -81,6 +81,26 @@ __attribute__((target("avx2"))) std::size_t signature_start_avx2(const char* dat
   }
   return signature_start_sse2(data, at, size);
 }
+
+// A mask per byte class, the pair's test folded into the second compare: about a third of the
+// AVX2 search's work per byte.
+__attribute__((target("avx512bw"))) std::size_t signature_start_avx512(const char* data,
+                                                                       std::size_t at,
+                                                                       std::size_t size) {
+  const __m512i png_first = _mm512_set1_epi8(png_signature[0]);
+  const __m512i png_second = _mm512_set1_epi8(png_signature[1]);
+  const __m512i jpeg_first = _mm512_set1_epi8(jpeg_start[0]);
+  const __m512i jpeg_second = _mm512_set1_epi8(jpeg_start[1]);
+  for (; at + 65 <= size; at += 64) {
+    const __m512i here = _mm512_loadu_si512(data + at);
+    const __m512i next = _mm512_loadu_si512(data + at + 1);
+    const __mmask64 hits =
+        _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(here, png_first), next, png_second) |
+        _mm512_mask_cmpeq_epi8_mask(_mm512_cmpeq_epi8_mask(here, jpeg_first), next, jpeg_second);
+    if (hits != 0) return at + static_cast<std::size_t>(__builtin_ctzll(hits));
+  }
+  return signature_start_avx2(data, at, size);
+}
 #endif
 
 std::size_t find_signature_start(const char* data, std::size_t from, std::size_t size) {
@@ -156,6 +176,7 @@ std::optional<ByteRange> EmbeddedImageFinder::finish(std::string_view window, st
 std::vector<SignatureSearch> signature_searches() {
   std::vector<SignatureSearch> searches;
 #if defined(__SSE2__) && defined(__GNUC__)
+  if (__builtin_cpu_supports("avx512bw")) searches.push_back(signature_start_avx512);
   if (__builtin_cpu_supports("avx2")) searches.push_back(signature_start_avx2);
   searches.push_back(signature_start_sse2);
 #endif
