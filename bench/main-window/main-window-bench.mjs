@@ -354,8 +354,8 @@ await withStandinServer(async (server, home) => {
 
     // The switches above left the window on ada-ws2. Best of three each, in the same state: p4
     // opened alone from the command line; the server work of a refresh from the command line (the
-    // files opened, beside the pending changelists and then the files opened again, which tell the
-    // changelists that hold files).
+    // files opened, beside the pending changelists; the changelist listing takes the list's run of
+    // opened to tell the changelists that hold files).
     const run = (args) =>
       promisify(execFile)(
         join(bin, "p4"),
@@ -382,16 +382,7 @@ await withStandinServer(async (server, home) => {
       timed(() =>
         Promise.all([
           run(["opened"]),
-          run([
-            "changes",
-            "-l",
-            "-s",
-            "pending",
-            "-u",
-            "ada",
-            "-c",
-            "ada-ws2",
-          ]).then(() => run(["opened"])),
+          run(["changes", "-l", "-s", "pending", "-u", "ada", "-c", "ada-ws2"]),
         ]),
       ),
     );
@@ -408,12 +399,12 @@ await withStandinServer(async (server, home) => {
       `  baseline, the stand-in's own p4 -ztag -Mj opened, best of 3: ${ms(cliMs)}`,
     );
     console.log(
-      `  the refresh's runs from the command line, opened beside changes then opened: ` +
+      `  the refresh's runs from the command line, opened beside changes: ` +
         `${ms(bothMs)} (the refresh x${(refresh / bothMs).toFixed(2)})`,
     );
     printAnswer(hops);
     console.log(
-      `  the p4_changes call, asked for at the same time: ${ms(changes)}`,
+      `  the p4_changes call alone (a run of opened of its own), best of 3: ${ms(changes)}`,
     );
     console.log(
       `  the rest, the page applying the list and painting it: ` +
