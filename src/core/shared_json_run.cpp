@@ -54,6 +54,7 @@ SharedJsonRun::SharedJsonRun(P4Connection connection, std::vector<std::string> a
       });
   if (joinable != flights_under_way.end()) {
     flight_ = *joinable;
+    awaited_ = flight_->records;
     return;
   }
   owner_ = true;
@@ -74,7 +75,7 @@ SharedRecords SharedJsonRun::records() {
     publish(records);
     return records;
   }
-  SharedRecords records = flight_->records.get();
+  SharedRecords records = awaited_.get();
   if (!records) return shared(run_p4_json(connection_, args_));
   if (records->ok()) {
     log_p4_command(args_, static_cast<long long>(records->value().size()), true, std::nullopt);

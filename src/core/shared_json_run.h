@@ -5,6 +5,7 @@
 // refresh. A call joins only a run of the same command that started after the call was asked for,
 // so the records it gets are as new as those of a run of its own.
 
+#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,6 +43,8 @@ class SharedJsonRun {
   P4Connection connection_;
   std::vector<std::string> args_;
   std::shared_ptr<SharedFlight> flight_;
+  // Each joiner waits on a copy of its own: one shared_future is not to be waited on by many.
+  std::shared_future<SharedRecords> awaited_;
   bool owner_ = false;
   bool published_ = false;
 };
