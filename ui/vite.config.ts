@@ -8,6 +8,9 @@ export default defineConfig({
     assetsDir: "assets",
     cssCodeSplit: false,
     modulePreload: false,
+    // Vite's 500 kB hint is for scripts a page starts with: the 3D viewer's script, loaded with the
+    // first model shown, is three.js and its loaders (about 780 kB).
+    chunkSizeWarningLimit: 900,
     rollupOptions: {
       output: {
         entryFileNames: "assets/index-[hash].js",
