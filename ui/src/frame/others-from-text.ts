@@ -4,6 +4,7 @@
 // parse leaves the page's thread free too.
 import { heldByOthersInText, type HeldBy } from "./opened-rules";
 import type { OthersRequest } from "./others-worker";
+import { workerAnswer } from "../shared/worker-answer";
 
 /** The files that others hold, from the JSON text of `p4_opened_all`'s records. */
 export function othersFromText(
@@ -15,13 +16,6 @@ export function othersFromText(
     return Promise.resolve(heldByOthersInText(text, user, client));
   }
   const worker = new Worker(new URL("./others-worker.ts", import.meta.url), { type: "module" });
-  return new Promise<Map<string, HeldBy>>((resolve, reject) => {
-    worker.onmessage = ({ data }: MessageEvent<Map<string, HeldBy>>) => resolve(data);
-    worker.onerror = (event) => {
-      event.preventDefault();
-      reject(event.message);
-    };
-    const request: OthersRequest = { text, user, client };
-    worker.postMessage(request);
-  }).finally(() => worker.terminate());
+  const request: OthersRequest = { text, user, client };
+  return workerAnswer<Map<string, HeldBy>>(worker, request);
 }

@@ -1,22 +1,17 @@
 // Turns a model file's bytes into a three.js object, with the loader its extension names. A model
 // shown has triangles; textures that could not be loaded are replaced by a neutral material.
-import {
-  LoadingManager,
-  Mesh,
-  MeshStandardMaterial,
-  type BufferGeometry,
-  type Object3D,
-} from "three";
+import { LoadingManager, type Object3D } from "three";
 import { ColladaLoader } from "three/examples/jsm/loaders/ColladaLoader.js";
 import { FBXLoader } from "three/examples/jsm/loaders/FBXLoader.js";
 import { GLTFLoader } from "three/examples/jsm/loaders/GLTFLoader.js";
-import { OBJLoader } from "three/examples/jsm/loaders/OBJLoader.js";
-import { PLYLoader } from "three/examples/jsm/loaders/PLYLoader.js";
-import { STLLoader } from "three/examples/jsm/loaders/STLLoader.js";
 import { ThreeMFLoader } from "three/examples/jsm/loaders/3MFLoader.js";
 import { checkFbxArrays, isBinaryFbx, withoutFbxNodes } from "./fbx-binary";
+import { GEOMETRY_FORMATS, modelText, parseGeometryModel } from "./geometry-formats";
+import { modelFromData } from "./model-transfer";
+import type { ModelAnswer, ModelRequest } from "./model-worker";
 import { disposeObject, modelStats, neutraliseFailedTextures } from "./model-stats";
 import { checkZipEntries, TOO_LARGE_TO_SHOW } from "./unpack-bounds";
+import { workerAnswer } from "../shared/worker-answer";
 
 export const UNSUPPORTED_FORMAT = "Format not supported by the viewer";
 export const NO_GEOMETRY = "No geometry in file";
@@ -70,25 +65,6 @@ export class LocalLoads {
   }
 }
 
-/** Text in the encoding its byte-order mark, or its zero bytes, show: UTF-16 either way, else UTF-8. */
-export function modelText(bytes: ArrayBuffer): string {
-  const head = new Uint8Array(bytes, 0, Math.min(2, bytes.byteLength));
-  const bigEndian = (head[0] === 0xfe && head[1] === 0xff) || (head[0] === 0 && head[1] > 0);
-  const littleEndian = (head[0] === 0xff && head[1] === 0xfe) || (head[0] > 0 && head[1] === 0);
-  const encoding = bigEndian ? "utf-16be" : littleEndian ? "utf-16le" : "utf-8";
-  return new TextDecoder(encoding).decode(bytes);
-}
-
-function meshMaterial(): MeshStandardMaterial {
-  return new MeshStandardMaterial({ color: 0x9a8bf9, roughness: 0.5 });
-}
-
-function geometryMesh(geometry: BufferGeometry, vertexColors: boolean): Mesh {
-  const material = meshMaterial();
-  material.vertexColors = vertexColors;
-  return new Mesh(geometry, material);
-}
-
 // Layers the FBX loader reads without need and trips over when they lack a part (vertex colours
 // without their index, a UV or normal layer without its index): dropped, colours first.
 const OPTIONAL_FBX_LAYERS = [
@@ -122,17 +98,27 @@ function parseFbx(bytes: ArrayBuffer, manager: LoadingManager): Object3D {
   }
 }
 
+// A parse of a large OBJ, STL or PLY file held the page for hundreds of milliseconds: it runs in a
+// worker of its own that ends with the model. The caller keeps its bytes; the worker gets a copy.
+async function parseOffThread(bytes: ArrayBuffer, extension: string): Promise<Object3D> {
+  if (typeof Worker === "undefined") return parseGeometryModel(bytes, extension);
+  const worker = new Worker(new URL("./model-worker.ts", import.meta.url), { type: "module" });
+  const request: ModelRequest = { bytes, extension };
+  const answer = await workerAnswer<ModelAnswer>(worker, request);
+  if ("error" in answer) throw new Error(answer.error);
+  return modelFromData(answer.model);
+}
+
 async function load(
   bytes: ArrayBuffer,
   extension: string,
   manager: LoadingManager,
 ): Promise<Object3D> {
+  if (GEOMETRY_FORMATS.includes(extension)) return parseOffThread(bytes, extension);
   switch (extension) {
     case "glb":
     case "gltf":
       return (await new GLTFLoader(manager).parseAsync(bytes, "")).scene;
-    case "obj":
-      return new OBJLoader(manager).parse(modelText(bytes));
     case "fbx":
       return parseFbx(bytes, manager);
     case "dae": {
@@ -143,13 +129,6 @@ async function load(
     case "3mf":
       checkZipEntries(new Uint8Array(bytes));
       return new ThreeMFLoader(manager).parse(bytes);
-    case "stl":
-      return geometryMesh(new STLLoader().parse(bytes), false);
-    case "ply": {
-      const geometry = new PLYLoader().parse(bytes);
-      geometry.computeVertexNormals();
-      return geometryMesh(geometry, geometry.hasAttribute("color"));
-    }
     default:
       throw new Error(UNSUPPORTED_FORMAT);
   }
