@@ -147,6 +147,23 @@ function gridGlb(columns, rows) {
   return Buffer.concat([header, body]);
 }
 
+// An OBJ of one grid mesh with columns × rows × 2 triangles, as text.
+function gridObj(columns, rows) {
+  const lines = [];
+  for (let y = 0; y <= rows; y++)
+    for (let x = 0; x <= columns; x++)
+      lines.push(
+        `v ${(x / columns).toFixed(5)} ${(Math.sin(x / 9) * 0.02).toFixed(5)} ${(y / rows).toFixed(5)}`,
+      );
+  for (let y = 0; y < rows; y++)
+    for (let x = 0; x < columns; x++) {
+      const a = y * (columns + 1) + x + 1;
+      const b = a + columns + 1;
+      lines.push(`f ${a} ${b} ${a + 1}`, `f ${a + 1} ${b} ${b + 1}`);
+    }
+  return `${lines.join("\n")}\n`;
+}
+
 const MODELS = 30;
 
 const median = (values) =>
@@ -190,6 +207,13 @@ const BARE_CODE = `
   block.remove();
   return elapsed;`;
 
+// In the page, with only the bare libraries: the OBJ loader's parse alone, which holds the page.
+const BARE_OBJ_PARSE = `
+  const bytes = await window.keepShell.invoke("read_depot", { depot: args[0] });
+  const start = performance.now();
+  new window.bare.OBJLoader().parse(new TextDecoder().decode(bytes));
+  return performance.now() - start;`;
+
 // In the page, with only the bare libraries: read, parse, and draw one frame of the model.
 const BARE_MODEL = `
   const { THREE, GLTFLoader } = window.bare;
@@ -221,6 +245,7 @@ await withStandinServer(async (server, home) => {
     "Source/Preview.cpp": preview.slice(0, preview.lastIndexOf("\n") + 1),
     "Source/Tiny.cpp": "int tiny = 1;\n",
     "Art/million.glb": gridGlb(1000, 500),
+    "Art/grid.obj": gridObj(500, 300),
   };
   // Each model its own file, so none is a cached answer.
   for (let i = 0; i < MODELS; i++)
@@ -330,6 +355,17 @@ await withStandinServer(async (server, home) => {
       longestGap(BARE_CODE),
       "//depot/Source/Preview.cpp",
     );
+    await run(
+      APP,
+      "//depot/Source/Tiny.cpp",
+      `${view("//depot/Source/Tiny.cpp")} .code-body`,
+    );
+    const objGap = await run(
+      longestGap(APP),
+      "//depot/Art/grid.obj",
+      `${view("//depot/Art/grid.obj")} [data-testid="model-stats"][data-state="ok"]`,
+    );
+    const objParseBare = await run(BARE_OBJ_PARSE, "//depot/Art/grid.obj");
 
     const bytes = (path) => Buffer.byteLength(files[path]).toLocaleString("en");
     const mb = (kib) => `${(kib / 1024).toFixed(0)} MB`;
@@ -357,6 +393,13 @@ await withStandinServer(async (server, home) => {
     );
     console.log(
       `  code view: ${ms(gap)} (target <= 100 ms); bare highlight.js in the page: ${ms(gapBare)}`,
+    );
+    console.log(
+      `longest gap between page frames while a 300,000-triangle OBJ (${bytes("Art/grid.obj")} bytes) opens:`,
+    );
+    console.log(
+      `  model viewer, parsing in a worker: ${ms(objGap)} (its first frame drawn, under software GL ` +
+        `here); bare OBJ loader's parse alone in the page: ${ms(objParseBare)}`,
     );
     console.log(
       `web process PSS, ${MODELS} models of 200,000 triangles viewed one after another:`,

@@ -4,7 +4,8 @@ import hljs from "highlight.js/lib/core";
 import cpp from "highlight.js/lib/languages/cpp";
 import * as THREE from "three";
 import { GLTFLoader } from "three/examples/jsm/loaders/GLTFLoader.js";
+import { OBJLoader } from "three/examples/jsm/loaders/OBJLoader.js";
 
 hljs.registerLanguage("cpp", cpp);
 
-export { GLTFLoader, THREE, hljs };
+export { GLTFLoader, OBJLoader, THREE, hljs };
