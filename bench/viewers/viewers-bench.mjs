@@ -340,28 +340,24 @@ await withStandinServer(async (server, home) => {
     );
     const modelBare = await bareRuns(BARE_MODEL, "//depot/Art/million.glb");
 
-    const preview = `${view("//depot/Source/Preview.cpp")} .code-body .hljs-keyword`;
-    await run(
-      APP,
-      "//depot/Source/Tiny.cpp",
-      `${view("//depot/Source/Tiny.cpp")} .code-body`,
-    );
-    const gap = await run(
-      longestGap(APP),
+    // The longest gap between page frames while `depot` opens, the tiny file shown before it.
+    const gapOpening = async (depot, done) => {
+      await run(
+        APP,
+        "//depot/Source/Tiny.cpp",
+        `${view("//depot/Source/Tiny.cpp")} .code-body`,
+      );
+      return run(longestGap(APP), depot, done);
+    };
+    const gap = await gapOpening(
       "//depot/Source/Preview.cpp",
-      preview,
+      `${view("//depot/Source/Preview.cpp")} .code-body .hljs-keyword`,
     );
     const gapBare = await run(
       longestGap(BARE_CODE),
       "//depot/Source/Preview.cpp",
     );
-    await run(
-      APP,
-      "//depot/Source/Tiny.cpp",
-      `${view("//depot/Source/Tiny.cpp")} .code-body`,
-    );
-    const objGap = await run(
-      longestGap(APP),
+    const objGap = await gapOpening(
       "//depot/Art/grid.obj",
       `${view("//depot/Art/grid.obj")} [data-testid="model-stats"][data-state="ok"]`,
     );
