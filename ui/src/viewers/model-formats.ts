@@ -2,15 +2,16 @@
 // shown has triangles; textures that could not be loaded are replaced by a neutral material.
 import { LoadingManager, type Object3D } from "three";
 import { ColladaLoader } from "three/examples/jsm/loaders/ColladaLoader.js";
-import { FBXLoader } from "three/examples/jsm/loaders/FBXLoader.js";
 import { GLTFLoader } from "three/examples/jsm/loaders/GLTFLoader.js";
 import { ThreeMFLoader } from "three/examples/jsm/loaders/3MFLoader.js";
-import { checkFbxArrays, isBinaryFbx, withoutFbxNodes } from "./fbx-binary";
-import { GEOMETRY_FORMATS, modelText, parseGeometryModel } from "./geometry-formats";
+import { parseFbx } from "./fbx-model";
+import { parseGeometryModel } from "./geometry-formats";
+import { modelText } from "./model-text";
 import { modelFromData } from "./model-transfer";
 import type { ModelAnswer, ModelRequest } from "./model-worker";
 import { disposeObject, modelStats, neutraliseFailedTextures } from "./model-stats";
 import { checkZipEntries, TOO_LARGE_TO_SHOW } from "./unpack-bounds";
+import { WORKER_FORMATS } from "./worker-models";
 import { workerAnswer } from "../shared/worker-answer";
 
 export const UNSUPPORTED_FORMAT = "Format not supported by the viewer";
@@ -65,48 +66,15 @@ export class LocalLoads {
   }
 }
 
-// Layers the FBX loader reads without need and trips over when they lack a part (vertex colours
-// without their index, a UV or normal layer without its index): dropped, colours first.
-const OPTIONAL_FBX_LAYERS = [
-  ["LayerElementColor"],
-  ["LayerElementColor", "LayerElementUV", "LayerElementNormal"],
-];
-
-function withoutFbxLayers(bytes: Uint8Array, names: string[]): Uint8Array {
-  if (isBinaryFbx(bytes)) return withoutFbxNodes(bytes, names);
-  const pattern = new RegExp(`^(\\s*)(${names.join("|")}):`, "gm");
-  return new TextEncoder().encode(
-    modelText(bytes.buffer as ArrayBuffer).replace(pattern, "$1_$2:"),
-  );
-}
-
-function parseFbx(bytes: ArrayBuffer, manager: LoadingManager): Object3D {
-  const view = new Uint8Array(bytes);
-  if (isBinaryFbx(view)) checkFbxArrays(view);
-  const parse = (data: ArrayBuffer) => new FBXLoader(manager).parse(data, "");
-  try {
-    return parse(bytes);
-  } catch (first) {
-    for (const names of OPTIONAL_FBX_LAYERS) {
-      try {
-        return parse(withoutFbxLayers(view, names).buffer as ArrayBuffer);
-      } catch {
-        // the next, wider set of layers
-      }
-    }
-    throw first;
-  }
-}
-
-// A parse of a large OBJ, STL or PLY file held the page for hundreds of milliseconds: it runs in a
-// worker of its own that ends with the model. The caller keeps its bytes; the worker gets a copy.
-async function parseOffThread(bytes: ArrayBuffer, extension: string): Promise<Object3D> {
-  if (typeof Worker === "undefined") return parseGeometryModel(bytes, extension);
+// A parse of a large OBJ, STL, PLY or FBX file held the page for hundreds of milliseconds: it runs
+// in a worker of its own that ends with the model. The caller keeps its bytes; the worker gets a
+// copy. Null where no worker runs, or where it could not make the model.
+async function parsedInWorker(bytes: ArrayBuffer, extension: string): Promise<Object3D | null> {
+  if (typeof Worker === "undefined" || !WORKER_FORMATS.includes(extension)) return null;
   const worker = new Worker(new URL("./model-worker.ts", import.meta.url), { type: "module" });
   const request: ModelRequest = { bytes, extension };
-  const answer = await workerAnswer<ModelAnswer>(worker, request);
-  if ("error" in answer) throw new Error(answer.error);
-  return modelFromData(answer.model);
+  const made = await workerAnswer<ModelAnswer>(worker, request).catch(() => null);
+  return made && modelFromData(made);
 }
 
 async function load(
@@ -114,11 +82,16 @@ async function load(
   extension: string,
   manager: LoadingManager,
 ): Promise<Object3D> {
-  if (GEOMETRY_FORMATS.includes(extension)) return parseOffThread(bytes, extension);
+  const made = await parsedInWorker(bytes, extension);
+  if (made) return made;
   switch (extension) {
     case "glb":
     case "gltf":
       return (await new GLTFLoader(manager).parseAsync(bytes, "")).scene;
+    case "obj":
+    case "stl":
+    case "ply":
+      return parseGeometryModel(bytes, extension);
     case "fbx":
       return parseFbx(bytes, manager);
     case "dae": {

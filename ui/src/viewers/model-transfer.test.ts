@@ -1,9 +1,24 @@
 import { readFileSync } from "node:fs";
 import { resolve } from "node:path";
-import { Box3, LineSegments, Mesh, Points, type Material, type Object3D } from "three";
+import {
+  Bone,
+  Box3,
+  BoxGeometry,
+  DirectionalLight,
+  Group,
+  LineSegments,
+  Mesh,
+  MeshStandardMaterial,
+  Points,
+  Skeleton,
+  SkinnedMesh,
+  Texture,
+  type Material,
+  type Object3D,
+} from "three";
 import { describe, expect, test } from "vitest";
-import { parseGeometryModel } from "./geometry-formats";
 import { modelData, modelFromData } from "./model-transfer";
+import { workerModel } from "./worker-models";
 import { materialsOf, meshesOf, modelStats } from "./model-stats";
 
 const FIXTURES = resolve("../tests/fixtures/models");
@@ -75,8 +90,11 @@ describe("a model crossing between threads", () => {
     ["a UTF-16 OBJ", () => fixture("box-utf16be.obj"), "obj"],
     ["cube.stl", () => fixture("cube.stl"), "stl"],
     ["cube.ply", () => fixture("cube.ply"), "ply"],
+    ["cube.fbx", () => fixture("cube.fbx"), "fbx"],
+    ["a binary FBX with vertex colours", () => fixture("box-colours-7400.fbx"), "fbx"],
+    ["a compressed binary FBX", () => fixture("box-compressed.fbx"), "fbx"],
   ])("%s is made again as it was parsed", (_, bytes, extension) => {
-    const parsed = parseGeometryModel(bytes(), extension);
+    const parsed = workerModel(bytes(), extension);
     parsed.position.set(1, 2, 3);
     parsed.rotation.set(0.5, 0, 0);
     parsed.scale.set(2, 2, 2);
@@ -91,12 +109,36 @@ describe("a model crossing between threads", () => {
 
   test("a mixed OBJ keeps a material per group and its lines and points", () => {
     const bytes = new TextEncoder().encode(MIXED_OBJ).buffer as ArrayBuffer;
-    const made = modelFromData(structuredClone(modelData(parseGeometryModel(bytes, "obj")).data));
+    const made = modelFromData(structuredClone(modelData(workerModel(bytes, "obj")).data));
     const mesh = meshesOf(made)[0];
     expect(materialsOf(mesh).map((material) => material.name)).toEqual(["red", "blue"]);
     expect(mesh.geometry.groups.map((group) => group.materialIndex)).toEqual([0, 1]);
     const kinds: string[] = [];
     made.traverse((object) => kinds.push(object.type));
     expect(kinds).toEqual(["Group", "Mesh", "LineSegments", "Points"]);
+  });
+
+  const skinned = () => {
+    const bone = new Bone();
+    const mesh = new SkinnedMesh(new BoxGeometry());
+    mesh.add(bone);
+    mesh.bind(new Skeleton([bone]));
+    return mesh;
+  };
+  const morphing = () => {
+    const geometry = new BoxGeometry();
+    geometry.morphAttributes.position = [geometry.getAttribute("position").clone()];
+    return new Mesh(geometry);
+  };
+  test.each([
+    ["a skinned mesh", skinned],
+    ["a light", () => new Group().add(new Mesh(new BoxGeometry()), new DirectionalLight())],
+    [
+      "a textured material",
+      () => new Mesh(new BoxGeometry(), new MeshStandardMaterial({ map: new Texture() })),
+    ],
+    ["morph targets", morphing],
+  ])("%s does not cross: the page makes that model itself", (_, model) => {
+    expect(() => modelData(model())).toThrow(/does not cross|do not cross/);
   });
 });

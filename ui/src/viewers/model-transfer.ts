@@ -1,6 +1,6 @@
 // A model as plain data that crosses to another thread with its arrays moved, not copied, and the
-// model made again from it: the meshes, lines and points of a geometry-only loader, their
-// materials (without textures), names, places and hierarchy.
+// model made again from it: groups, meshes, lines and points, their materials without textures,
+// names and places.
 import {
   Box3,
   BufferAttribute,
@@ -45,12 +45,26 @@ export interface ModelData {
   children: ModelData[];
 }
 
+const DRAWN: Record<string, Kind> = {
+  Mesh: "mesh",
+  Line: "line",
+  LineSegments: "line-segments",
+  Points: "points",
+};
+
+// Anything else (skinned meshes and bones, lights, cameras, morph targets, textures) stays with the
+// thread that made it: the model is then made where it is shown.
 function kindOf(object: Object3D): Kind {
-  if (object instanceof LineSegments) return "line-segments";
-  if (object instanceof Line) return "line";
-  if (object instanceof Points) return "points";
-  if (object instanceof Mesh) return "mesh";
-  return "group";
+  if (object.type === "Group" || object.type === "Object3D") return "group";
+  const kind = DRAWN[object.type];
+  if (!kind) throw new Error(`A ${object.type} does not cross threads`);
+  return kind;
+}
+
+function materialJson(material: Material): unknown {
+  if (Object.values(material).some((value) => (value as { isTexture?: boolean })?.isTexture))
+    throw new Error("A texture does not cross threads");
+  return material.toJSON();
 }
 
 function attributeData(attribute: BufferAttribute, moved: Set<ArrayBufferLike>): AttributeData {
@@ -59,6 +73,8 @@ function attributeData(attribute: BufferAttribute, moved: Set<ArrayBufferLike>):
 }
 
 function geometryData(geometry: BufferGeometry, moved: Set<ArrayBufferLike>): GeometryData {
+  if (Object.keys(geometry.morphAttributes).length > 0)
+    throw new Error("Morph targets do not cross threads");
   const attributes: Record<string, AttributeData> = {};
   for (const [name, attribute] of Object.entries(geometry.attributes)) {
     attributes[name] = attributeData(attribute as BufferAttribute, moved);
@@ -76,7 +92,8 @@ function geometryData(geometry: BufferGeometry, moved: Set<ArrayBufferLike>): Ge
   };
 }
 
-/** The model as data, and the buffers that move with it; the model's arrays go with them. */
+/** The model as data, and the buffers that move with it (the model's arrays go with them); throws
+ * for a model with parts that do not cross. */
 export function modelData(model: Object3D): { data: ModelData; transfer: ArrayBuffer[] } {
   const moved = new Set<ArrayBufferLike>();
   const describe = (object: Object3D): ModelData => {
@@ -95,7 +112,7 @@ export function modelData(model: Object3D): { data: ModelData; transfer: ArrayBu
       const materials: Material[] = list
         ? (drawn.material as Material[])
         : [drawn.material as Material];
-      data.materials = materials.map((material) => material.toJSON());
+      data.materials = materials.map(materialJson);
       data.materialList = list;
     }
     return data;

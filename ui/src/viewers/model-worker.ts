@@ -1,22 +1,20 @@
-// Parses a model of a geometry-only format off the page's thread and answers it as data whose
-// arrays move back without a copy.
-import { parseGeometryModel } from "./geometry-formats";
+// Parses a model off the page's thread and answers it as data whose arrays move back without a
+// copy, or null when it cannot make it here (the page then parses it itself).
 import { modelData, type ModelData } from "./model-transfer";
+import { workerModel } from "./worker-models";
 
 export interface ModelRequest {
   bytes: ArrayBuffer;
   extension: string;
 }
 
-export type ModelAnswer = { model: ModelData } | { error: string };
+export type ModelAnswer = ModelData | null;
 
 self.onmessage = ({ data }: MessageEvent<ModelRequest>) => {
   try {
-    const model = parseGeometryModel(data.bytes, data.extension);
-    const { data: parsed, transfer } = modelData(model);
-    self.postMessage({ model: parsed } satisfies ModelAnswer, { transfer });
-  } catch (reason) {
-    const message = (reason as { message?: unknown } | null)?.message;
-    self.postMessage({ error: typeof message === "string" ? message : String(reason) });
+    const { data: made, transfer } = modelData(workerModel(data.bytes, data.extension));
+    self.postMessage(made satisfies ModelAnswer, { transfer });
+  } catch {
+    self.postMessage(null satisfies ModelAnswer);
   }
 };
