@@ -141,4 +141,10 @@ describe("a model crossing between threads", () => {
   ])("%s does not cross: the page makes that model itself", (_, model) => {
     expect(() => modelData(model())).toThrow(/does not cross|do not cross/);
   });
+
+  test("an FBX that names a texture goes to the page before its tree is read", () => {
+    expect(() => workerModel(fixture("max-textured.fbx"), "fbx")).toThrow(
+      "Textures load in the page",
+    );
+  });
 });
