@@ -2,13 +2,21 @@
 // with its triangle, vertex, mesh and material counts.
 import "./viewers.css";
 import { useEffect, useMemo, useRef, useState } from "react";
+import type { Object3D } from "three";
 import { Icon } from "../shared/icons";
 import { NativeApi } from "../shared/native-api";
 import { translate } from "../shared/translate";
 import { MetaRow } from "./MetaRow";
 import { modelExtension, parseModel } from "./model-formats";
 import { createModelScene, type SceneHandle } from "./model-scene";
-import { disposeObject, groupedCount, NO_STATS, type ModelStats } from "./model-stats";
+import {
+  disposeObject,
+  groupedCount,
+  NO_STATS,
+  releaseArrays,
+  releaseBuffer,
+  type ModelStats,
+} from "./model-stats";
 
 export interface ModelViewerProps {
   depot: string;
@@ -70,6 +78,14 @@ export function ModelViewer({ depot, name, spec, bytes, forceExt }: ModelViewerP
         : NativeApi.readDepot(depot);
     let scene: ReturnType<typeof createModelScene> | null = null;
     let observer: ResizeObserver | null = null;
+    // The bytes this run read and the model it showed are freed with it, by whichever of the load
+    // and the cleanup ends last; bytes given by the caller stay theirs.
+    let read: ArrayBuffer | null = null;
+    let shownModel: Object3D | null = null;
+    const release = (model: Object3D) => {
+      releaseArrays(model, bytes);
+      if (read) releaseBuffer(read);
+    };
     try {
       scene = createModelScene(container);
       const created = scene;
@@ -80,13 +96,19 @@ export function ModelViewer({ depot, name, spec, bytes, forceExt }: ModelViewerP
     }
     const load = async (stage: NonNullable<typeof scene>) => {
       const data = await reading;
+      if (!bytes) read = data;
       await afterPaint();
-      if (cancelled) return;
+      if (cancelled) {
+        if (read) releaseBuffer(read);
+        return;
+      }
       const model = await parseModel(data ?? new ArrayBuffer(0), modelExtension(name, forceExt));
       if (cancelled) {
         disposeObject(model);
+        release(model);
         return;
       }
+      shownModel = model;
       const counts = stage.show(model, toggles.current.wireframe, toggles.current.grid);
       setShown({ input, status: { state: "ok" }, stats: counts });
       setHandle(stage);
@@ -97,6 +119,7 @@ export function ModelViewer({ depot, name, spec, bytes, forceExt }: ModelViewerP
       cancelled = true;
       observer?.disconnect();
       scene?.dispose();
+      if (shownModel) release(shownModel);
       setHandle(null);
     };
   }, [input, depot, name, spec, bytes, forceExt]);

@@ -92,6 +92,36 @@ export function disposeObject(root: Object3D): void {
   });
 }
 
+// The page's garbage is collected once it next allocates enough, which after the last model viewed
+// may take long: 30 s after leaving the 3D view, 17-47 MB of the last models' arrays were still
+// held. A disposed model's arrays are freed at once instead, by detaching their buffers.
+/** Frees the buffers under the vertex and index arrays of every geometry under `root`, except
+ *  `kept`, bytes that the caller still holds. */
+export function releaseArrays(root: Object3D, kept?: ArrayBufferLike): void {
+  const buffers = new Set<ArrayBufferLike>();
+  root.traverse((object) => {
+    const geometry = (object as Mesh).geometry;
+    if (!geometry) return;
+    const attributes = [
+      geometry.index,
+      ...Object.values(geometry.attributes),
+      ...Object.values(geometry.morphAttributes).flat(),
+    ];
+    for (const attribute of attributes) {
+      const array: unknown = attribute?.array;
+      if (ArrayBuffer.isView(array)) buffers.add(array.buffer);
+    }
+  });
+  buffers.delete(kept as ArrayBufferLike);
+  for (const buffer of buffers) releaseBuffer(buffer);
+}
+
+/** Detaches `buffer`, which frees its memory now: its views read as empty from here on. */
+export function releaseBuffer(buffer: ArrayBufferLike): void {
+  const detachable = buffer as ArrayBuffer & { transfer?: (length: number) => ArrayBuffer };
+  if (detachable instanceof ArrayBuffer && detachable.byteLength > 0) detachable.transfer?.(0);
+}
+
 /**
  * Every mesh casts and receives shadows and has normals to be lit by; one without a material gets
  * the default lilac one.

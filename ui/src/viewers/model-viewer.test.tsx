@@ -3,6 +3,8 @@ import { act } from "react";
 import { afterEach, beforeEach, describe, expect, test, vi } from "vitest";
 import { click, render, settle, type Mounted } from "../test/render";
 import { installShellMock, type ShellMock } from "../test/shell-mock";
+import { BufferAttribute, BufferGeometry, Mesh } from "three";
+import { parseModel } from "./model-formats";
 import { ModelViewer } from "./ModelViewer";
 
 const scenes = vi.hoisted(
@@ -27,13 +29,16 @@ vi.mock("./model-scene", () => ({
     return scene;
   },
 }));
+// An FBX file with bytes parses to an empty group named "model"; any other fails.
+const parseFbx = vi.hoisted(
+  () => async (bytes: ArrayBuffer, extension: string) =>
+    extension === "fbx" && bytes.byteLength > 0
+      ? Object.assign(new (await import("three")).Group(), { name: "model" })
+      : Promise.reject(new Error(`cannot parse ${extension}`)),
+);
 vi.mock("./model-formats", async (original) => ({
   ...(await original<typeof import("./model-formats")>()),
-  parseModel: vi.fn((bytes: ArrayBuffer, extension: string) =>
-    extension === "fbx" && bytes.byteLength > 0
-      ? Promise.resolve({ name: "model" })
-      : Promise.reject(new Error(`cannot parse ${extension}`)),
-  ),
+  parseModel: vi.fn(parseFbx),
 }));
 
 let shell: ShellMock;
@@ -103,7 +108,11 @@ describe("ModelViewer", () => {
     act(() => view!.root.render(<ModelViewer depot="//d/b.fbx" name="b.fbx" />));
     await parsed();
     expect(scenes[0].dispose).toHaveBeenCalled();
-    expect(scenes[1].show).toHaveBeenCalledWith({ name: "model" }, false, false);
+    expect(scenes[1].show).toHaveBeenCalledWith(
+      expect.objectContaining({ name: "model" }),
+      false,
+      false,
+    );
     view.unmount();
     view = undefined;
     expect(scenes[1].dispose).toHaveBeenCalled();
@@ -136,5 +145,78 @@ describe("ModelViewer", () => {
     expect(
       states.filter((seen) => seen.startsWith("loading") && !seen.endsWith("0 0 0 · 0")),
     ).toEqual([]);
+  });
+});
+
+describe("ModelViewer's memory", () => {
+  // The page's engine frees a buffer by detaching it with transfer(), which this Node lacks: the
+  // stand-in detaches it the same way, by a transferring clone.
+  const own = Object.getOwnPropertyDescriptor(ArrayBuffer.prototype, "transfer");
+  beforeEach(() => {
+    vi.mocked(parseModel).mockClear();
+    if (own) return;
+    Object.defineProperty(ArrayBuffer.prototype, "transfer", {
+      configurable: true,
+      value(this: ArrayBuffer) {
+        return structuredClone(this, { transfer: [this] });
+      },
+    });
+  });
+  afterEach(() => {
+    if (!own) delete (ArrayBuffer.prototype as { transfer?: unknown }).transfer;
+  });
+
+  /** Each parse gives a mesh whose positions view the file's bytes and whose normals are its own. */
+  function parsesToMeshes(): { bytes: ArrayBuffer; mesh: Mesh }[] {
+    const parses: { bytes: ArrayBuffer; mesh: Mesh }[] = [];
+    vi.mocked(parseModel).mockImplementation((bytes) => {
+      const geometry = new BufferGeometry();
+      geometry.setAttribute("position", new BufferAttribute(new Float32Array(bytes), 3));
+      geometry.setAttribute("normal", new BufferAttribute(new Float32Array(3), 3));
+      const mesh = new Mesh(geometry);
+      parses.push({ bytes, mesh });
+      return Promise.resolve(mesh);
+    });
+    return parses;
+  }
+  const arrays = (mesh: Mesh) =>
+    ["position", "normal"].map((name) => mesh.geometry.getAttribute(name).array.length);
+  afterEach(() => vi.mocked(parseModel).mockImplementation(parseFbx));
+
+  test("a model read by the viewer is freed when the next replaces it; bytes a caller gave stay whole", async () => {
+    const parses = parsesToMeshes();
+    shell.answer("read_depot", () => Promise.resolve(new ArrayBuffer(12)));
+    view = render(<ModelViewer depot="//d/a.glb" name="a.glb" />);
+    await parsed();
+    expect(arrays(parses[0].mesh)).toEqual([3, 3]);
+    const given = new ArrayBuffer(24);
+    act(() =>
+      view!.root.render(
+        <ModelViewer depot="//d/Chair.uasset" name="Chair.uasset" bytes={given} forceExt="fbx" />,
+      ),
+    );
+    await parsed();
+    expect(parses[0].bytes.byteLength).toBe(0);
+    expect(arrays(parses[0].mesh)).toEqual([0, 0]);
+    view.unmount();
+    view = undefined;
+    // The caller may show its bytes again: only the arrays the model made of its own are freed.
+    expect(given.byteLength).toBe(24);
+    expect(arrays(parses[1].mesh)).toEqual([6, 0]);
+  });
+
+  test("bytes that arrive after the viewer moved on are freed unparsed", async () => {
+    parsesToMeshes();
+    const late = new ArrayBuffer(12);
+    let arrive = (_: ArrayBuffer) => {};
+    shell.answer("read_depot", () => new Promise((resolve) => (arrive = resolve)));
+    view = render(<ModelViewer depot="//d/a.glb" name="a.glb" />);
+    await settle();
+    view.unmount();
+    view = undefined;
+    arrive(late);
+    await parsed();
+    expect(late.byteLength).toBe(0);
+    expect(parseModel).not.toHaveBeenCalled();
   });
 });
